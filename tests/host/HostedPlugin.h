@@ -1,0 +1,19 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/** Loads the built Kestrune.vst3 bundle through JUCE's VST3 hosting, as a DAW does. */
+class HostedPlugin
+{
+public:
+    /** The bundle in the build tree. */
+    static juce::File getBundle();
+
+    /** The plug-in descriptions that the VST3 format finds in the bundle. */
+    static juce::OwnedArray<juce::PluginDescription> describe();
+
+    /** A new instance of the plug-in, or null with the host's error message. */
+    static std::unique_ptr<juce::AudioPluginInstance> create (double sampleRate = 48000.0,
+                                                              int blockSize = 512,
+                                                              juce::String* error = nullptr);
+};

@@ -1,0 +1,123 @@
+#include "HostedPlugin.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    TEST (HostedBundle, HasTheLinuxModuleLayout)
+    {
+        const auto bundle = HostedPlugin::getBundle();
+        EXPECT_EQ (bundle.getFileName(), "Kestrune.vst3");
+        EXPECT_TRUE (bundle.getChildFile ("Contents/x86_64-linux/Kestrune.so").existsAsFile());
+    }
+
+    TEST (HostedBundle, DescribesOneEffectOfTheMaker)
+    {
+        const auto types = HostedPlugin::describe();
+        ASSERT_EQ (types.size(), 1);
+
+        const auto& description = *types[0];
+        EXPECT_EQ (description.name, "Kestrune");
+        EXPECT_EQ (description.manufacturerName, "Velmar engineering");
+        EXPECT_EQ (description.version, "1.0.0");
+        EXPECT_EQ (description.pluginFormatName, "VST3");
+        EXPECT_EQ (description.category, "Fx|Delay|Pitch Shift|Stereo");
+        EXPECT_FALSE (description.isInstrument);
+    }
+
+    class HostedInstance : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            juce::String error;
+            instance = HostedPlugin::create (48000.0, 512, &error);
+            ASSERT_NE (instance, nullptr) << error;
+        }
+
+        std::unique_ptr<juce::AudioPluginInstance> instance;
+    };
+
+    TEST_F (HostedInstance, AnswersNameTailAndMidi)
+    {
+        EXPECT_EQ (instance->getName(), "Kestrune");
+        EXPECT_EQ (instance->getTailLengthSeconds(), 0.0);
+        EXPECT_FALSE (instance->acceptsMidi());
+        EXPECT_FALSE (instance->producesMidi());
+    }
+
+    TEST_F (HostedInstance, StartsWithMonoInputAndStereoOutput)
+    {
+        EXPECT_EQ (instance->getMainBusNumInputChannels(), 1);
+        EXPECT_EQ (instance->getMainBusNumOutputChannels(), 2);
+        EXPECT_EQ (instance->getBus (true, 0)->getName(), "Input");
+        EXPECT_EQ (instance->getBus (false, 0)->getName(), "Output");
+    }
+
+    TEST_F (HostedInstance, AcceptsAndRefusesLayouts)
+    {
+        using Set = juce::AudioChannelSet;
+
+        struct Case { Set input, output; bool accepted; };
+        const Case cases[] = {
+            { Set::mono(), Set::mono(), true },
+            { Set::mono(), Set::stereo(), true },
+            { Set::stereo(), Set::stereo(), true },
+            { Set::stereo(), Set::mono(), false },
+            { Set::createLCR(), Set::createLCR(), false },
+        };
+
+        for (const auto& c : cases)
+        {
+            juce::AudioProcessor::BusesLayout layout;
+            layout.inputBuses.add (c.input);
+            layout.outputBuses.add (c.output);
+            EXPECT_EQ (instance->setBusesLayout (layout), c.accepted)
+                << c.input.getDescription() << " -> " << c.output.getDescription();
+        }
+    }
+
+    struct HostParameter
+    {
+        const char* name;
+        const char* defaultText;
+        const char* label;
+    };
+
+    TEST_F (HostedInstance, ListsTheGlobalParametersFirstWithTheirTexts)
+    {
+        const HostParameter globals[] = {
+            { "Input Level", "0.0", "dB" }, { "Mono", "Off", "" }, { "Output Level", "0.0", "dB" },
+            { "Dry", "0.0", "dB" }, { "Dry Pan", "0.00", "" }, { "Link", "Off", "" }, { "RevLink", "Off", "" },
+            { "PanLink", "Off", "" }, { "PingPong", "Off", "" }, { "Feedback Both", "Off", "" },
+        };
+
+        const auto& parameters = instance->getParameters();
+        ASSERT_GE (parameters.size(), 10);
+
+        for (int i = 0; i < 10; ++i)
+        {
+            auto* p = parameters[i];
+            SCOPED_TRACE (globals[i].name);
+            EXPECT_EQ (p->getName (100), globals[i].name);
+            EXPECT_EQ (p->getText (p->getDefaultValue(), 100), globals[i].defaultText);
+            EXPECT_EQ (p->getLabel(), globals[i].label);
+        }
+
+        auto* dry = parameters[3];
+        EXPECT_EQ (dry->getText (0.0f, 100), "-INF");
+        EXPECT_EQ (dry->getText (1.0f, 100), "0.0");
+        EXPECT_EQ (parameters[0]->getText (0.0f, 100), "-12.0");
+    }
+
+    TEST_F (HostedInstance, AddsTheBypassParameterAfterOurs)
+    {
+        auto* bypass = instance->getBypassParameter();
+        ASSERT_NE (bypass, nullptr);
+        EXPECT_EQ (bypass->getName (100), "Bypass");
+
+        const auto& parameters = instance->getParameters();
+        EXPECT_EQ (parameters.size(), 33);
+        EXPECT_EQ (parameters.getLast(), bypass);
+    }
+}
