@@ -1,0 +1,40 @@
+#include "LinkGroup.h"
+
+#include <algorithm>
+
+void LinkGroup::add (ParameterWatcher* watcher, std::uint8_t mirrorFlags)
+{
+    members.push_back (watcher);
+    flags = mirrorFlags;
+}
+
+bool LinkGroup::contains (const ParameterWatcher* watcher) const
+{
+    return std::find (members.begin(), members.end(), watcher) != members.end();
+}
+
+void LinkGroup::sync (ParameterWatcher& source, std::uint8_t mask)
+{
+    const auto value = source.parameter->getValue();
+
+    for (auto* other : members)
+    {
+        if (other == &source)
+            continue;
+
+        float target;
+
+        if ((flags & mask) != 0)
+            target = 0.5f - (value - 0.5f);
+        else if ((mask & (linkBit | revLinkBit)) != 0)
+            target = value;
+        else
+            continue;
+
+        // The flag goes up before the value is written: a poll on another thread that
+        // sees the new value then also sees the flag and does not sync it back.
+        other->suppressNextCallback();
+        other->parameter->setValue (target);
+        other->parameter->sendValueChangedMessageToListeners (target);
+    }
+}
