@@ -1,0 +1,101 @@
+#include "WebService.h"
+
+#include "common/ProductIdentity.h"
+#include "common/ServiceConstants.h"
+
+namespace
+{
+    juce::CriticalSection& getSettingsLock()
+    {
+        static juce::CriticalSection lock;
+        return lock;
+    }
+
+    // Process-wide; the lock keeps a processor created on another thread from tearing it.
+    juce::String serviceUrlOverride;
+
+    juce::StringArray majorWebsites { "http://www.google.com",
+                                      "http://www.wikipedia.org",
+                                      "http://www.microsoft.com",
+                                      "https://www.google.com",
+                                      "https://www.wikipedia.org",
+                                      "https://www.microsoft.com" };
+
+    juce::String withSiteUrl (const char* text)
+    {
+        return juce::translate (text).replace ("XYZ", Utils::getSiteUrl());
+    }
+}
+
+namespace Utils
+{
+    void setServiceUrlOverride (const juce::String& baseUrl)
+    {
+        const juce::ScopedLock sl (getSettingsLock());
+        serviceUrlOverride = baseUrl;
+    }
+
+    juce::String getServiceBaseUrl()
+    {
+        const juce::ScopedLock sl (getSettingsLock());
+        return serviceUrlOverride.isNotEmpty() ? serviceUrlOverride : defaultServiceBaseUrl;
+    }
+
+    juce::URL getVersionCheckUrl()
+    {
+        return juce::URL (getServiceBaseUrl() + versionCheckPath);
+    }
+
+    juce::String getSiteUrl()
+    {
+        return siteUrl;
+    }
+
+    juce::String getProductVersion()
+    {
+        return productVersion;
+    }
+
+    juce::String getMessageForUnexpectedReply()
+    {
+        return withSiteUrl ("Unexpected or corrupted reply from XYZ") + "...\n\n"
+               + juce::translate ("Please try again in a few minutes, and contact us for support if this message appears again.");
+    }
+
+    bool openWebsite (const juce::URL& address, int connectionTimeoutMs)
+    {
+        const auto options = juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
+                                 .withConnectionTimeoutMs (connectionTimeoutMs);
+        return address.createInputStream (options) != nullptr;
+    }
+
+    juce::StringArray getMajorWebsites()
+    {
+        const juce::ScopedLock sl (getSettingsLock());
+        return majorWebsites;
+    }
+
+    void setMajorWebsites (const juce::StringArray& addresses)
+    {
+        const juce::ScopedLock sl (getSettingsLock());
+        majorWebsites = addresses;
+    }
+
+    bool areMajorWebsitesAvailable (const WebsiteOpener& open)
+    {
+        for (const auto& address : getMajorWebsites())
+            if (open (juce::URL (address), websiteProbeTimeoutMs))
+                return true;
+
+        return false;
+    }
+
+    juce::String getMessageForConnectionFailure (const WebsiteOpener& open)
+    {
+        const auto secondSentence = areMajorWebsitesAvailable (open)
+            ? juce::translate ("Your internet connection seems to be OK, but our webserver didn't respond... This is most likely a temporary problem, so try again in a few minutes, but if it persists, please contact us for support!")
+            : juce::translate ("No internet sites seem to be accessible from your computer.. Before trying again, please check that your network is working correctly, and make sure that any firewall/security software installed on your machine isn't blocking your web connection.");
+
+        return withSiteUrl ("Couldn't connect to XYZ") + "...\n\n" + secondSentence;
+    }
+}

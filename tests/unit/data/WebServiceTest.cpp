@@ -1,0 +1,114 @@
+#include "data/WebService.h"
+#include "common/ServiceConstants.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    const juce::String okSentence = "Your internet connection seems to be OK, but our webserver didn't respond... This is most likely a temporary problem, so try again in a few minutes, but if it persists, please contact us for support!";
+    const juce::String offlineSentence = "No internet sites seem to be accessible from your computer.. Before trying again, please check that your network is working correctly, and make sure that any firewall/security software installed on your machine isn't blocking your web connection.";
+
+    /** Restores the process-wide addresses after each case. */
+    class WebServiceAddresses : public ::testing::Test
+    {
+    protected:
+        void TearDown() override
+        {
+            Utils::setServiceUrlOverride ({});
+            Utils::setMajorWebsites (savedWebsites);
+        }
+
+        const juce::StringArray savedWebsites = Utils::getMajorWebsites();
+    };
+
+    /** Records what the probe asks for and answers from a list. */
+    struct RecordingOpener
+    {
+        juce::StringArray opened;
+        juce::Array<int> timeouts;
+        juce::StringArray answeringAddresses;
+
+        Utils::WebsiteOpener get()
+        {
+            return [this] (const juce::URL& address, int timeoutMs)
+            {
+                opened.add (address.toString (true));
+                timeouts.add (timeoutMs);
+                return answeringAddresses.contains (address.toString (true));
+            };
+        }
+    };
+
+    TEST_F (WebServiceAddresses, BaseAddressIsTheBuiltInOneUntilOverridden)
+    {
+        EXPECT_EQ (Utils::getServiceBaseUrl(), defaultServiceBaseUrl);
+        EXPECT_TRUE (defaultServiceBaseUrl.startsWith ("https://"));
+
+        Utils::setServiceUrlOverride ("http://127.0.0.1:8080");
+        EXPECT_EQ (Utils::getServiceBaseUrl(), "http://127.0.0.1:8080");
+        EXPECT_EQ (Utils::getVersionCheckUrl().toString (true), "http://127.0.0.1:8080/api/services/checkversion");
+
+        Utils::setServiceUrlOverride ({});
+        EXPECT_EQ (Utils::getVersionCheckUrl().toString (true), defaultServiceBaseUrl + "/api/services/checkversion");
+    }
+
+    TEST_F (WebServiceAddresses, IdentityAndSiteAddress)
+    {
+        EXPECT_EQ (Utils::getProductVersion(), "1.0.0");
+        EXPECT_EQ (versionCheckPath, "/api/services/checkversion");
+        EXPECT_EQ (Utils::getSiteUrl(), siteUrl);
+        EXPECT_TRUE (siteUrl.startsWith ("https://"));
+    }
+
+    TEST_F (WebServiceAddresses, BuiltInProbeTableIsThreeSitesByHttpThenHttps)
+    {
+        const auto sites = Utils::getMajorWebsites();
+        ASSERT_EQ (sites.size(), 6);
+
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_TRUE (sites[i].startsWith ("http://")) << sites[i];
+            EXPECT_EQ (sites[i + 3], "https://" + sites[i].fromFirstOccurrenceOf ("http://", false, false));
+        }
+    }
+
+    TEST_F (WebServiceAddresses, ProbeTriesAddressesInOrderAndStopsAtTheFirstThatOpens)
+    {
+        Utils::setMajorWebsites ({ "http://127.0.0.1:1/a", "http://127.0.0.1:1/b", "http://127.0.0.1:1/c", "http://127.0.0.1:1/d" });
+
+        RecordingOpener opener;
+        opener.answeringAddresses = { "http://127.0.0.1:1/c" };
+
+        EXPECT_TRUE (Utils::areMajorWebsitesAvailable (opener.get()));
+        EXPECT_EQ (opener.opened, juce::StringArray ({ "http://127.0.0.1:1/a", "http://127.0.0.1:1/b", "http://127.0.0.1:1/c" }));
+
+        for (auto timeout : opener.timeouts)
+            EXPECT_EQ (timeout, 2000);
+    }
+
+    TEST_F (WebServiceAddresses, ProbeAnswersFalseWhenNothingOpens)
+    {
+        Utils::setMajorWebsites ({ "http://127.0.0.1:1/a", "http://127.0.0.1:1/b" });
+
+        RecordingOpener opener;
+        EXPECT_FALSE (Utils::areMajorWebsitesAvailable (opener.get()));
+        EXPECT_EQ (opener.opened.size(), 2);
+    }
+
+    TEST_F (WebServiceAddresses, FailureTextsNameTheSiteAndFollowTheProbe)
+    {
+        Utils::setMajorWebsites ({ "http://127.0.0.1:1/up" });
+
+        RecordingOpener opener;
+        EXPECT_EQ (Utils::getMessageForConnectionFailure (opener.get()),
+                   "Couldn't connect to " + siteUrl + "...\n\n" + offlineSentence);
+
+        opener.answeringAddresses = { "http://127.0.0.1:1/up" };
+        EXPECT_EQ (Utils::getMessageForConnectionFailure (opener.get()),
+                   "Couldn't connect to " + siteUrl + "...\n\n" + okSentence);
+
+        EXPECT_EQ (Utils::getMessageForUnexpectedReply(),
+                   "Unexpected or corrupted reply from " + siteUrl
+                       + "...\n\nPlease try again in a few minutes, and contact us for support if this message appears again.");
+    }
+}
