@@ -1,0 +1,70 @@
+#pragma once
+
+#include <vector>
+
+/** The instruction sets that the splice search can run on.
+
+    All of them give the same scores to the last bit: each offset has its own double
+    accumulator, summed in ascending order, and only the offsets run side by side.
+*/
+enum class SearchInstructionSet
+{
+    scalar,
+    sse2,
+    avx2
+};
+
+/** The widest instruction set of the processor that the search can use (chosen once). */
+SearchInstructionSet getSearchInstructionSet() noexcept;
+
+/** True when this processor can run the search with the given instruction set. */
+bool isSearchInstructionSetSupported (SearchInstructionSet set) noexcept;
+
+/** The raw cross-correlation of a reference against consecutive offsets of a region.
+
+    correlations[k] = the sum over j = 0 .. compareLength - 1 of reference[j] x region[k + j],
+    each product formed in single precision, converted to double and added in ascending j to
+    an accumulator that starts at 0; for k = 0 .. numOffsets - 1. Reads region[0 ..
+    numOffsets + compareLength - 2].
+*/
+void correlateOffsets (SearchInstructionSet set, const float* region, const float* reference,
+                       int compareLength, int numOffsets, double* correlations) noexcept;
+
+/** The offset of a region whose samples look most like a reference.
+
+    Each offset k in [0, n), n = regionLength - compareLength, scores its correlation
+    (see correlateOffsets) times the weight k / n x 0.1 + 0.9 (double), a slight preference
+    for later offsets; the highest score wins, an equal later score moves the result on, and
+    a score that is not a number never wins. When n < 1 the result is n, nothing read.
+
+    @param region         regionLength contiguous samples to search
+    @param reference      compareLength contiguous samples to look for
+    @returns              the best offset, in samples from the start of the region
+*/
+int findBestMatch (const float* region, int regionLength, const float* reference, int compareLength) noexcept;
+
+/** Runs findBestMatch over a region of a circular buffer, copying a region that wraps
+    past the end of the buffer into a scratch array first.
+
+    Real-time use: call prepare() before audio runs; find() then allocates nothing. The
+    shifter module calls, from its own prepare,
+    `prepare (largest window of any grain mode at the sample rate)`.
+*/
+class BestMatchSearch
+{
+public:
+    /** Sizes the scratch for a region of up to maxRegionLength samples. Allocates. */
+    void prepare (int maxRegionLength);
+
+    /** findBestMatch over the regionLength samples of the circular buffer that start at
+        regionStart (in [0, bufferLength)); the region is read in place when
+        bufferLength - regionStart >= regionLength, else from a contiguous copy.
+
+        @returns the best offset from regionStart, in samples
+    */
+    int find (const float* buffer, int bufferLength, int regionStart, int regionLength,
+              const float* reference, int compareLength) noexcept;
+
+private:
+    std::vector<float> regionScratch;
+};

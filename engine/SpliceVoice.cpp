@@ -1,0 +1,224 @@
+#include "engine/SpliceVoice.h"
+
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
+#include <cmath>
+
+void SpliceVoice::prepare (int maxFadeLength)
+{
+    fadeScratch.assign (static_cast<size_t> (std::max (maxFadeLength, 0)), 0.0f);
+    fadeCopy = nullptr;
+}
+
+//==============================================================================
+void SpliceVoice::start (const float* bufferToRead, int bufferLength, int startAt, int window, int fadeLength) noexcept
+{
+    buffer = bufferToRead;
+    length = bufferLength;
+    startIndex = startAt;
+    position = static_cast<float> (startAt);
+    span = 2 * window;
+    fade = fadeLength;
+    state = FadeIn;
+}
+
+void SpliceVoice::startFlange (const float* bufferToRead, int bufferLength, int startAt, int fadeLength, int spanLength) noexcept
+{
+    buffer = bufferToRead;
+    length = bufferLength;
+    startIndex = startAt;
+    position = static_cast<float> (startAt);
+    span = spanLength;
+    fade = fadeLength;
+    state = FlangeFallBack;
+}
+
+void SpliceVoice::setWriteIndex (int index) noexcept
+{
+    writeIndex = wrapIndexOnce (index);
+}
+
+bool SpliceVoice::requestFadeOut() noexcept
+{
+    if (state != Sustain)
+        return false;
+
+    beginFadeOut (position + 2.0f);
+    return true;
+}
+
+const float* SpliceVoice::getFadeRegion() noexcept
+{
+    const int regionStart = wrapIndexOnce (fadeEndIndex - fade);
+
+    if (regionStart + fade <= length)
+        return buffer + regionStart;
+
+    copyWrappedRegion (regionStart);
+    return fadeCopy;
+}
+
+void SpliceVoice::reset() noexcept
+{
+    span = 0;
+    fade = 0;
+    startIndex = 0;
+    writeIndex = 0;
+    position = 0.0f;
+    fadeEndIndex = 0;
+    fadeOutPosition = 0.0f;
+    fadeCopy = nullptr;
+    state = Idle;
+}
+
+//==============================================================================
+float SpliceVoice::read (float ratio, const Utils::AbstractInterpolator& interpolator) noexcept
+{
+    if (state <= Idle)
+        return 0.0f;
+
+    // The write head as seen from the position: one buffer length on when the head has wrapped.
+    const float head = static_cast<float> (position > static_cast<float> (writeIndex) ? writeIndex + length
+                                                                                      : writeIndex);
+    const int index = static_cast<int> (std::floor (position));
+    const float fraction = position - static_cast<float> (index);
+
+    // Close to the head the interpolator would read samples that are not written yet.
+    float sample = (state >= FadeOut && interpolator.getHalfWidth() >= head - position)
+                       ? buffer[index]
+                       : interpolator.interpolate (buffer, length, fraction, index);
+
+    if (state >= FlangeCatchUp)
+    {
+        position = wrapPositionOnce (stepFlange (ratio, head));
+        return sample;
+    }
+
+    const float next = position + ratio;
+
+    if (state == FadeIn)
+        sample *= fadeInGain();
+    else
+        sample = continueOrFadeOut (sample, next, ratio, head);
+
+    if (state <= Idle)
+        return 0.0f;
+
+    position = wrapPositionOnce (next);
+    return sample;
+}
+
+//==============================================================================
+int SpliceVoice::wrapIndexOnce (int index) const noexcept
+{
+    if (index < 0)
+        return index + length;
+
+    if (index >= length)
+        return index - length;
+
+    return index;
+}
+
+float SpliceVoice::wrapPositionOnce (float value) const noexcept
+{
+    if (value < 0.0f)
+        return value + static_cast<float> (length);
+
+    if (value >= static_cast<float> (length))
+        return value - static_cast<float> (length);
+
+    return value;
+}
+
+float SpliceVoice::stepFlange (float ratio, float head) noexcept
+{
+    // up >= 1 >= down: the faster and the slower of the two speeds.
+    const bool above = ratio > 1.0f;
+    const float up = above ? ratio : 1.0f / ratio;
+    const float down = above ? 1.0f / ratio : ratio;
+
+    if (state == FlangeCatchUp)
+    {
+        const float next = position + up;
+
+        if (static_cast<float> (fade) > head - next)
+            state = FlangeFallBack;
+
+        return next;
+    }
+
+    const float next = position + down;
+
+    if (head - next > static_cast<float> (span))
+        state = FlangeCatchUp;
+
+    return next;
+}
+
+float SpliceVoice::fadeInGain() noexcept
+{
+    const float sinceStart = wrapPositionOnce (position - static_cast<float> (startIndex));
+
+    if (static_cast<float> (fade) > sinceStart)
+        return sinceStart / static_cast<float> (fade);
+
+    state = Sustain;
+    return 1.0f;
+}
+
+float SpliceVoice::continueOrFadeOut (float sample, float next, float ratio, float head) noexcept
+{
+    if (state == Sustain)
+    {
+        const float distance = head - next;
+
+        if (static_cast<float> (fade / 2) >= distance || distance >= static_cast<float> (span))
+            beginFadeOut (next);
+    }
+
+    if (state == FadePending)
+    {
+        // A fade-out position that wrapped past the end lies one buffer length further on.
+        const float limit = position - static_cast<float> (span) > fadeOutPosition
+                                ? fadeOutPosition + static_cast<float> (length)
+                                : fadeOutPosition;
+
+        if (position >= limit)
+            state = FadeOut;
+    }
+
+    if (state == FadeOut)
+    {
+        const float unwrapped = fadeOutPosition > position ? position + static_cast<float> (length) : position;
+        sample *= 1.0f - (unwrapped - fadeOutPosition) / static_cast<float> (fade);
+
+        if (unwrapped + ratio >= fadeOutPosition + static_cast<float> (fade))
+            reset();
+    }
+
+    return sample;
+}
+
+void SpliceVoice::beginFadeOut (float fadeStart) noexcept
+{
+    state = FadePending;
+    fadeEndIndex = wrapIndexOnce (static_cast<int> (std::floor (fadeStart)) + fade);
+    fadeOutPosition = wrapPositionOnce (fadeStart);
+}
+
+void SpliceVoice::copyWrappedRegion (int regionStart) noexcept
+{
+    if (fadeScratch.size() < static_cast<size_t> (fade))
+    {
+        // prepare() was not given the largest fade: better one late allocation than a wrong region.
+        jassertfalse;
+        fadeScratch.resize (static_cast<size_t> (fade));
+    }
+
+    const int tailCount = length - regionStart;
+    std::copy (buffer + regionStart, buffer + length, fadeScratch.begin());
+    std::copy (buffer, buffer + (fade - tailCount), fadeScratch.begin() + tailCount);
+    fadeCopy = fadeScratch.data();
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "engine/AbstractInterpolator.h"
+
+#include <cstdint>
+#include <vector>
+
+/** One grain player of a shifter module.
+
+    A grain replays one channel of the engine's circular input buffer from a start index,
+    moving its play position by the pitch ratio per output sample, with a linear fade-in
+    and fade-out of `fade` samples so that two grains can be cross-faded. In flanger mode
+    the grain is a swept delay tap whose distance behind the write head goes back and
+    forth between `fade` and `span` samples. The grain only reads the buffer.
+
+    Real-time use: call prepare() before audio runs (it allocates the scratch that holds a
+    fade-out region wrapping past the end of the buffer); every other call is allocation
+    free and runs on the audio thread. The shifter module calls, from its own prepare,
+    `prepare (largest compare length of any grain mode at the sample rate)`.
+*/
+class SpliceVoice
+{
+public:
+    /** The grain's states; the shifter module reads them to schedule the next grain. */
+    enum State : std::int32_t
+    {
+        Idle = 0,          ///< reads 0, the position does not move
+        FadeIn = 1,        ///< gain rises from 0 to 1 over `fade` samples after the start index
+        Sustain = 2,       ///< full gain
+        FadePending = 3,   ///< full gain until the position reaches the fade-out position
+        FadeOut = 4,       ///< gain falls from 1 to 0 over `fade` samples, then the grain resets
+        FlangeCatchUp = 5, ///< full gain; the position moves faster than the write head
+        FlangeFallBack = 6 ///< full gain; the position moves slower than the write head
+    };
+
+    SpliceVoice() = default;
+
+    //==============================================================================
+    /** Sizes the scratch for a fade-out region that wraps past the end of the buffer.
+
+        Allocates; call before audio runs. @param maxFadeLength the largest `fade`
+        (samples) that start() will be given.
+    */
+    void prepare (int maxFadeLength);
+
+    //==============================================================================
+    /** Starts a grain (grain mode) that fades in from startAt.
+
+        @param bufferToRead  the module's channel of the circular buffer (not owned)
+        @param bufferLength  its length in samples
+        @param startAt       the buffer index at which the grain starts
+        @param window        the grain mode's window (samples); a sustaining grain fades
+                             out when it falls 2 x window behind the write head
+        @param fadeLength    the cross-fade length (samples)
+
+        The grain has been reset before.
+    */
+    void start (const float* bufferToRead, int bufferLength, int startAt, int window, int fadeLength) noexcept;
+
+    /** Starts a swept flanger tap at startAt, first falling back behind the write head.
+
+        @param fadeLength  the smallest distance to the write head (samples)
+        @param spanLength  the largest distance to the write head (samples)
+    */
+    void startFlange (const float* bufferToRead, int bufferLength, int startAt, int fadeLength, int spanLength) noexcept;
+
+    /** Sets the write head that the grain follows (the module's read index), wrapped once. */
+    void setWriteIndex (int index) noexcept;
+
+    /** In Sustain, makes the grain fade out starting 2 samples of position later; returns
+        true. In any other state it changes nothing and returns false. */
+    bool requestFadeOut() noexcept;
+
+    /** The `fade` samples that end at the fade-end index, as one contiguous array.
+
+        Points into the buffer, or, when the region wraps past the end of the buffer, into
+        the grain's scratch holding the samples from the region's start to the end of the
+        buffer followed by those from index 0. Valid until the grain is reset.
+    */
+    const float* getFadeRegion() noexcept;
+
+    /** Back to Idle: every field 0 except the buffer and its length; the fade copy released. */
+    void reset() noexcept;
+
+    /** One output sample at the pitch ratio (> 0), advancing the grain by one step. */
+    float read (float ratio, const Utils::AbstractInterpolator& interpolator) noexcept;
+
+    //==============================================================================
+    State getState() const noexcept { return state; }
+    bool isIdle() const noexcept { return state <= Idle; }
+
+    /** Play position in samples, in [0, length). */
+    float getPosition() const noexcept { return position; }
+    int getStartIndex() const noexcept { return startIndex; }
+    int getWriteIndex() const noexcept { return writeIndex; }
+    /** The index just past the samples that the fade-out plays. */
+    int getFadeEndIndex() const noexcept { return fadeEndIndex; }
+    /** The position at which the fade-out gain begins. */
+    float getFadeOutPosition() const noexcept { return fadeOutPosition; }
+    int getFade() const noexcept { return fade; }
+    int getSpan() const noexcept { return span; }
+    int getLength() const noexcept { return length; }
+    const float* getBuffer() const noexcept { return buffer; }
+
+private:
+    int wrapIndexOnce (int index) const noexcept;
+    float wrapPositionOnce (float value) const noexcept;
+    float stepFlange (float ratio, float head) noexcept;
+    float fadeInGain() noexcept;
+    float continueOrFadeOut (float sample, float next, float ratio, float head) noexcept;
+    void beginFadeOut (float fadeStart) noexcept;
+    void copyWrappedRegion (int regionStart) noexcept;
+
+    std::int32_t span = 0;
+    std::int32_t fade = 0;
+    const float* buffer = nullptr;
+    std::int32_t length = 0;
+    std::int32_t startIndex = 0;
+    std::int32_t writeIndex = 0;
+    float position = 0.0f;
+    std::int32_t fadeEndIndex = 0;
+    float fadeOutPosition = 0.0f;
+    const float* fadeCopy = nullptr;
+    State state = Idle;
+
+    // Holds a wrapped fade-out region; sized by prepare so that the audio thread never allocates.
+    std::vector<float> fadeScratch;
+};
