@@ -1,0 +1,199 @@
+#include "SharedData.h"
+
+#include "common/ProductIdentity.h"
+#include "platform/ProcessQueries.h"
+#include "platform/UserFolders.h"
+
+SharedData::SharedData()
+    : SharedData (&SharedData::currentTimeMs)
+{
+}
+
+SharedData::SharedData (Clock clockToUse)
+    : lock (getLockName()),
+      sharedFile (getSharedFile()),
+      clock (std::move (clockToUse))
+{
+    if (sharedFile == juce::File())
+        return;
+
+    // Held from the file's creation to this instance's registration: otherwise the last
+    // instance of another process could delete the file in between, and this instance
+    // would map a deleted file or, by the mapping's create-if-missing, a new empty one
+    // that leaves every later instance without a block.
+    const juce::InterProcessLock::ScopedLockType hold (lock);
+
+    if (hold.isLocked() && ! sharedFile.exists())
+    {
+        const SharedBlock zeros {};
+        sharedFile.create();
+        sharedFile.replaceWithData (&zeros, sizeof (zeros));
+    }
+
+    mappedFile = std::make_unique<juce::MemoryMappedFile> (sharedFile, juce::MemoryMappedFile::readWrite, false);
+
+    if (mappedFile->getData() == nullptr || mappedFile->getSize() < sizeof (SharedBlock))
+        return;
+
+    block = static_cast<SharedBlock*> (mappedFile->getData());
+    sweepStaleSlots();
+    registerInstance();
+}
+
+SharedData::~SharedData()
+{
+    if (block == nullptr)
+        return;
+
+    const juce::InterProcessLock::ScopedLockType hold (lock);
+
+    if (! hold.isLocked())
+        return;
+
+    unregisterInstance();
+
+    if (block->liveInstanceCount == 0 && sharedFile.exists())
+        sharedFile.deleteFile();
+}
+
+//==============================================================================
+bool SharedData::shouldRunAutomaticCheck()
+{
+    if (block == nullptr)
+        return true;
+
+    const juce::InterProcessLock::ScopedLockType hold (lock);
+
+    if (! hold.isLocked())
+        return true;
+
+    const auto now = clock();
+
+    // Unsigned on purpose: a recorded time in the future gives a huge difference.
+    if (now - block->lastAutoUpdateCheckMs > (juce::uint64) autoCheckIntervalMs)
+    {
+        block->lastAutoUpdateCheckMs = now;
+        return true;
+    }
+
+    return false;
+}
+
+//==============================================================================
+void SharedData::sweepStaleSlots()
+{
+    const juce::InterProcessLock::ScopedLockType hold (lock);
+
+    if (! hold.isLocked())
+        return;
+
+    const auto now = clock();
+    juce::uint32 count = 0;
+
+    for (juce::uint32 slotNumber = 1; slotNumber <= SharedBlock::numSlots; ++slotNumber)
+    {
+        auto& slot = block->slots[slotNumber - 1];
+
+        if (slot.processId == 0)
+            continue;
+
+        // A slot lapses a day after its registration even while its process runs; the
+        // unsigned difference makes a registration "in the future" lapse too.
+        if (now - slot.lastSeenMs <= (juce::uint64) staleAfterMs && isProcessAlive (slot.processId))
+        {
+            ++count;
+            continue;
+        }
+
+        slot.processId = 0;
+        slot.lastSeenMs = 0;
+
+        if (block->masterSlot == slotNumber)
+            block->masterSlot = 0;
+    }
+
+    block->liveInstanceCount = count;
+}
+
+void SharedData::registerInstance()
+{
+    const juce::InterProcessLock::ScopedLockType hold (lock);
+
+    if (! hold.isLocked())
+        return;
+
+    for (juce::uint32 slotNumber = 1; slotNumber <= SharedBlock::numSlots; ++slotNumber)
+    {
+        auto& slot = block->slots[slotNumber - 1];
+
+        if (slot.processId != 0)
+            continue;
+
+        myRegistrationMs = clock();
+        slot.processId = Utils::getCurrentProcessId();
+        slot.lastSeenMs = myRegistrationMs;
+        ++block->liveInstanceCount;
+        mySlot = slotNumber;
+        return;
+    }
+}
+
+void SharedData::unregisterInstance()
+{
+    const juce::InterProcessLock::ScopedLockType hold (lock);
+
+    if (! hold.isLocked())
+        return;
+
+    if (block->masterSlot == mySlot)
+        block->masterSlot = 0;
+
+    // A slot that another instance's sweep has freed, and perhaps handed to a newer
+    // instance since, is no longer this instance's to free or count down.
+    if (mySlot > 0 && holdsOwnRegistration())
+    {
+        auto& slot = block->slots[mySlot - 1];
+        slot.processId = 0;
+        slot.lastSeenMs = 0;
+        --block->liveInstanceCount;
+    }
+
+    mySlot = 0;
+}
+
+bool SharedData::holdsOwnRegistration() const noexcept
+{
+    const auto& slot = block->slots[mySlot - 1];
+    return slot.processId == Utils::getCurrentProcessId() && slot.lastSeenMs == myRegistrationMs;
+}
+
+//==============================================================================
+juce::String SharedData::getSharedFileName()
+{
+    return juce::String (productName) + "Shared.dat";
+}
+
+juce::File SharedData::getSharedFile()
+{
+    const auto folder = Utils::getUserTemporaryFolder();
+
+    if (folder.getFullPathName().isEmpty())
+        return {};
+
+    return folder.getChildFile (getSharedFileName());
+}
+
+juce::String SharedData::getLockName()
+{
+    return Utils::getPerUserLockName (juce::String (productName) + "SharedDataLock");
+}
+
+bool SharedData::isProcessAlive (juce::uint32 processId)
+{
+    return Utils::isProcessRunning (processId);
+}
+
+juce::uint64 SharedData::currentTimeMs()
+{
+    return (juce::uint64) juce::Time::currentTimeMillis();
+}
