@@ -48,7 +48,7 @@ namespace
         if (runtimeFolder == nullptr)
             return {};
 
-        const juce::String path (juce::CharPointer_UTF8 (runtimeFolder));
+        const auto path = juce::String (juce::CharPointer_UTF8 (runtimeFolder));
 
         if (! juce::File::isAbsolutePath (path) || ! isPrivateFolder (path))
             return {};

@@ -1,0 +1,15 @@
+#include "data/DataFolder.h"
+
+#include <gtest/gtest.h>
+
+TEST (DataFolder, IsMadeBelowTheDocumentsFolder)
+{
+    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    documents.getChildFile ("Velmar engineering").deleteRecursively();
+
+    const auto folder = getDataFolder();
+
+    EXPECT_EQ (folder, documents.getChildFile ("Velmar engineering").getChildFile ("Kestrune"));
+    EXPECT_TRUE (folder.isDirectory());
+    EXPECT_EQ (getDataFolder(), folder) << "an existing folder is used as it is";
+}
