@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "data/SharedData.h"
+
 #include <vector>
 
 class ShifterModule;
@@ -46,9 +48,11 @@ public:
 
     //==============================================================================
     juce::AudioProcessorValueTreeState* getValueTreeState() const noexcept { return valueTreeState; }
+    SharedData& getSharedData() noexcept { return sharedData; }
 
 private:
     juce::AudioProcessorValueTreeState* valueTreeState = nullptr;
+    SharedData sharedData;
     std::vector<ShifterModule*> modules;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RovanelShifterAudioProcessor)
