@@ -1,0 +1,161 @@
+#include "OnlineOperation.h"
+
+OnlineOperation::OnlineOperation()
+    : juce::Thread ({})
+{
+}
+
+OnlineOperation::~OnlineOperation()
+{
+    // Without this a hanging request would hold the owner's destruction for the whole
+    // time-out and then have its thread killed in the middle of a transfer.
+    cancel();
+    stopThread (10000);
+}
+
+void OnlineOperation::start (const juce::URL& newRequest, ReplyCallback newCallback, ReplyCallback newInspectOnThread)
+{
+    {
+        const juce::ScopedLock sl (streamLock);
+        request = newRequest;
+        inspectOnThread = std::move (newInspectOnThread);
+        cancelled = false;
+    }
+
+    callback = std::move (newCallback);
+    startThread();
+}
+
+void OnlineOperation::cancel()
+{
+    const juce::ScopedLock sl (streamLock);
+    cancelled = true;
+
+    if (stream != nullptr)
+        stream->cancel();
+}
+
+void OnlineOperation::run()
+{
+    juce::URL url;
+    ReplyCallback inspect;
+
+    {
+        const juce::ScopedLock sl (streamLock);
+        url = request;
+        inspect = inspectOnThread;
+    }
+
+    const auto text = fetch (url);
+
+    if (inspect != nullptr)
+        inspect (text);
+
+    {
+        const juce::ScopedLock sl (streamLock);
+        reply = text;
+    }
+
+    startTimer (replyDelayMs);
+}
+
+void OnlineOperation::timerCallback()
+{
+    stopTimer();
+
+    juce::String text;
+
+    {
+        const juce::ScopedLock sl (streamLock);
+        text = reply;
+    }
+
+    if (callback != nullptr)
+        callback (text);
+}
+
+juce::String OnlineOperation::fetch (const juce::URL& url)
+{
+    auto* current = replaceStream (url, true);
+
+    if (current == nullptr || ! current->connect (nullptr) || threadShouldExit())
+        return {};
+
+    return readReply (*current, [this, current] { return shouldStopReading (*current); });
+}
+
+bool OnlineOperation::canOpen (const juce::URL& address, int connectionTimeoutMs)
+{
+    jassert (juce::Thread::getCurrentThread() == static_cast<juce::Thread*> (this));
+
+    auto* current = replaceStream (address, false);
+
+    if (current == nullptr || threadShouldExit())
+        return false;
+
+    // The same settings as juce::URL::createInputStream with its default options.
+    current->withConnectionTimeout (connectionTimeoutMs);
+    current->withNumRedirectsToFollow (5);
+
+    const auto opened = current->connect (nullptr) && ! current->isError();
+
+    // Closed at once: nothing of the page is read.
+    const juce::ScopedLock sl (streamLock);
+    stream.reset();
+    return opened && ! cancelled;
+}
+
+juce::WebInputStream* OnlineOperation::replaceStream (const juce::URL& url, bool parametersInBody)
+{
+    const juce::ScopedLock sl (streamLock);
+    stream.reset();
+
+    if (cancelled)
+        return nullptr;
+
+    stream = std::make_unique<juce::WebInputStream> (url, parametersInBody);
+    return stream.get();
+}
+
+bool OnlineOperation::isCancelled() const
+{
+    const juce::ScopedLock sl (streamLock);
+    return cancelled;
+}
+
+bool OnlineOperation::shouldStopReading (juce::WebInputStream& current) const
+{
+    return threadShouldExit() || isCancelled() || current.isError();
+}
+
+juce::String OnlineOperation::readReply (juce::InputStream& input, const std::function<bool()>& shouldStop)
+{
+    const auto total = input.getTotalLength();  // -1 when the server sends no length
+    juce::HeapBlock<char> buffer ((size_t) maxReplyBytes);
+    int pos = 0;
+
+    if (! input.isExhausted())
+    {
+        while (! shouldStop())
+        {
+            const auto space = maxReplyBytes - pos;
+            const auto wanted = total >= 0 ? (int) juce::jmin ((juce::int64) space, total - pos) : space;
+            const auto n = input.read (buffer + pos, wanted);
+
+            // A read that brings nothing, or a full buffer, ends the loop: asking again for
+            // zero bytes would never finish.
+            if (n <= 0 || shouldStop())
+                break;
+
+            pos += n;
+
+            if (pos == total || pos == maxReplyBytes || input.isExhausted())
+                break;
+        }
+    }
+
+    if (shouldStop() || (total > 0 && pos < total))
+        return {};
+
+    return pos > 0 ? juce::String::fromUTF8 (buffer, pos) : juce::String();
+}
