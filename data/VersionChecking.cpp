@@ -1,0 +1,98 @@
+#include "VersionChecking.h"
+
+#include "WebService.h"
+#include "common/ProductIdentity.h"
+
+VersionChecking::VersionChecking() = default;
+
+VersionChecking::~VersionChecking() = default;
+
+void VersionChecking::checkVersion (ResultCallback newOnResult)
+{
+    onResult = std::move (newOnResult);
+
+    const auto request = Utils::getVersionCheckUrl()
+                             .withParameter ("product", productName)
+                             .withParameter ("version", Utils::getProductVersion());
+
+    operation.start (request,
+                     [this] (const juce::String& reply) { handleReply (reply); },
+                     [this] (const juce::String& reply) { prepareFailureMessage (reply); });
+}
+
+void VersionChecking::cancel()
+{
+    operation.cancel();
+}
+
+bool VersionChecking::isConnectionFailure (const juce::String& reply)
+{
+    juce::var parsed;
+    return reply.isEmpty() || juce::JSON::parse (reply, parsed).failed();
+}
+
+void VersionChecking::prepareFailureMessage (const juce::String& reply)
+{
+    if (! isConnectionFailure (reply))
+        return;
+
+    const auto message = Utils::getMessageForConnectionFailure ([this] (const juce::URL& address, int timeoutMs)
+                                                                {
+                                                                    return operation.canOpen (address, timeoutMs);
+                                                                });
+
+    const juce::ScopedLock sl (failureMessageLock);
+    connectionFailureMessage = message;
+}
+
+void VersionChecking::handleReply (const juce::String& reply)
+{
+    const auto result = makeResult (reply);
+
+    if (onResult != nullptr)
+        onResult (result);
+}
+
+VersionChecking::VersionResult VersionChecking::makeResult (const juce::String& reply) const
+{
+    VersionResult result;
+    juce::var parsed;
+
+    if (reply.isEmpty() || juce::JSON::parse (reply, parsed).failed())
+    {
+        const juce::ScopedLock sl (failureMessageLock);
+        result.message = connectionFailureMessage;
+        return result;
+    }
+
+    auto* object = parsed.getDynamicObject();
+    result.message = parsed["message"].toString();
+
+    if (object != nullptr && object->hasProperty ("isLatest") && (bool) object->getProperty ("isLatest"))
+    {
+        result.isLatest = true;
+        result.ok = true;
+
+        if (result.message.isEmpty())
+            result.message = "You've got the lastest version.";
+
+        return result;
+    }
+
+    const auto version = parsed["version"].toString();
+
+    if (version.isEmpty())
+    {
+        if (result.message.isEmpty())
+            result.message = Utils::getMessageForUnexpectedReply();
+
+        return result;
+    }
+
+    if (result.message.isEmpty())
+        result.message = "New version available " + version;
+
+    result.downloadUrl = parsed["downloadUrl"].toString();
+    result.ok = true;
+    return result;
+}
