@@ -22,8 +22,9 @@ namespace Utils
             {
                 const int tapMinus2 = index < 2 ? index - 2 + length : index - 2;
                 const int tapMinus1 = index < 1 ? length - 1 : index - 1;
-                const int tapPlus1 = (index + 1) % length;
-                const int tapPlus2 = (index + 2) % length;
+                // (index + 1) and (index + 2) modulo length, without a division: the index is below length.
+                const int tapPlus1 = index + 1 >= length ? index + 1 - length : index + 1;
+                const int tapPlus2 = index + 2 >= length ? index + 2 - length : index + 2;
 
                 const float f = fraction;
 

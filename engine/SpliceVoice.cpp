@@ -3,8 +3,135 @@
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
-#include <cmath>
 
+namespace
+{
+
+    /** floor() as an int, without a library call (x86-64 has no rounding instruction before SSE4.1). */
+    inline int floorToInt (float value) noexcept
+    {
+        const int truncated = static_cast<int> (value);
+        return static_cast<float> (truncated) > value ? truncated - 1 : truncated;
+    }
+} // namespace
+
+//==============================================================================
+// The per-sample helpers are inline so that they are inlined into read() in position-
+// independent code too, where an ordinary member function could be replaced at load time.
+inline int SpliceVoice::wrapIndexOnce (int index) const noexcept
+{
+    if (index < 0)
+        return index + length;
+
+    if (index >= length)
+        return index - length;
+
+    return index;
+}
+
+inline float SpliceVoice::wrapPositionOnce (float value) const noexcept
+{
+    if (value < 0.0f)
+        return value + static_cast<float> (length);
+
+    if (value >= static_cast<float> (length))
+        return value - static_cast<float> (length);
+
+    return value;
+}
+
+inline float SpliceVoice::stepFlange (float ratio, float head) noexcept
+{
+    // up >= 1 >= down: the faster and the slower of the two speeds.
+    const bool above = ratio > 1.0f;
+    const float up = above ? ratio : 1.0f / ratio;
+    const float down = above ? 1.0f / ratio : ratio;
+
+    if (state == FlangeCatchUp)
+    {
+        const float next = position + up;
+
+        if (static_cast<float> (fade) > head - next)
+            state = FlangeFallBack;
+
+        return next;
+    }
+
+    const float next = position + down;
+
+    if (head - next > static_cast<float> (span))
+        state = FlangeCatchUp;
+
+    return next;
+}
+
+inline float SpliceVoice::fadeInGain() noexcept
+{
+    const float sinceStart = wrapPositionOnce (position - static_cast<float> (startIndex));
+
+    if (static_cast<float> (fade) > sinceStart)
+        return sinceStart / static_cast<float> (fade);
+
+    state = Sustain;
+    return 1.0f;
+}
+
+inline float SpliceVoice::continueOrFadeOut (float sample, float next, float ratio, float head) noexcept
+{
+    if (state == Sustain)
+    {
+        const float distance = head - next;
+
+        if (static_cast<float> (fade / 2) >= distance || distance >= static_cast<float> (span))
+            beginFadeOut (next);
+    }
+
+    if (state == FadePending)
+    {
+        // A fade-out position that wrapped past the end lies one buffer length further on.
+        const float limit = position - static_cast<float> (span) > fadeOutPosition
+                                ? fadeOutPosition + static_cast<float> (length)
+                                : fadeOutPosition;
+
+        if (position >= limit)
+            state = FadeOut;
+    }
+
+    if (state == FadeOut)
+    {
+        const float unwrapped = fadeOutPosition > position ? position + static_cast<float> (length) : position;
+        sample *= 1.0f - (unwrapped - fadeOutPosition) / static_cast<float> (fade);
+
+        if (unwrapped + ratio >= fadeOutPosition + static_cast<float> (fade))
+            reset();
+    }
+
+    return sample;
+}
+
+inline void SpliceVoice::beginFadeOut (float fadeStart) noexcept
+{
+    state = FadePending;
+    fadeEndIndex = wrapIndexOnce (floorToInt (fadeStart) + fade);
+    fadeOutPosition = wrapPositionOnce (fadeStart);
+}
+
+void SpliceVoice::copyWrappedRegion (int regionStart) noexcept
+{
+    if (fadeScratch.size() < static_cast<size_t> (fade))
+    {
+        // prepare() was not given the largest fade: better one late allocation than a wrong region.
+        jassertfalse;
+        fadeScratch.resize (static_cast<size_t> (fade));
+    }
+
+    const int tailCount = length - regionStart;
+    std::copy (buffer + regionStart, buffer + length, fadeScratch.begin());
+    std::copy (buffer, buffer + (fade - tailCount), fadeScratch.begin() + tailCount);
+    fadeCopy = fadeScratch.data();
+}
+
+//==============================================================================
 void SpliceVoice::prepare (int maxFadeLength)
 {
     fadeScratch.assign (static_cast<size_t> (std::max (maxFadeLength, 0)), 0.0f);
@@ -81,7 +208,7 @@ float SpliceVoice::read (float ratio, const Utils::AbstractInterpolator& interpo
     // The write head as seen from the position: one buffer length on when the head has wrapped.
     const float head = static_cast<float> (position > static_cast<float> (writeIndex) ? writeIndex + length
                                                                                       : writeIndex);
-    const int index = static_cast<int> (std::floor (position));
+    const int index = floorToInt (position);
     const float fraction = position - static_cast<float> (index);
 
     // Close to the head the interpolator would read samples that are not written yet.
@@ -107,118 +234,4 @@ float SpliceVoice::read (float ratio, const Utils::AbstractInterpolator& interpo
 
     position = wrapPositionOnce (next);
     return sample;
-}
-
-//==============================================================================
-int SpliceVoice::wrapIndexOnce (int index) const noexcept
-{
-    if (index < 0)
-        return index + length;
-
-    if (index >= length)
-        return index - length;
-
-    return index;
-}
-
-float SpliceVoice::wrapPositionOnce (float value) const noexcept
-{
-    if (value < 0.0f)
-        return value + static_cast<float> (length);
-
-    if (value >= static_cast<float> (length))
-        return value - static_cast<float> (length);
-
-    return value;
-}
-
-float SpliceVoice::stepFlange (float ratio, float head) noexcept
-{
-    // up >= 1 >= down: the faster and the slower of the two speeds.
-    const bool above = ratio > 1.0f;
-    const float up = above ? ratio : 1.0f / ratio;
-    const float down = above ? 1.0f / ratio : ratio;
-
-    if (state == FlangeCatchUp)
-    {
-        const float next = position + up;
-
-        if (static_cast<float> (fade) > head - next)
-            state = FlangeFallBack;
-
-        return next;
-    }
-
-    const float next = position + down;
-
-    if (head - next > static_cast<float> (span))
-        state = FlangeCatchUp;
-
-    return next;
-}
-
-float SpliceVoice::fadeInGain() noexcept
-{
-    const float sinceStart = wrapPositionOnce (position - static_cast<float> (startIndex));
-
-    if (static_cast<float> (fade) > sinceStart)
-        return sinceStart / static_cast<float> (fade);
-
-    state = Sustain;
-    return 1.0f;
-}
-
-float SpliceVoice::continueOrFadeOut (float sample, float next, float ratio, float head) noexcept
-{
-    if (state == Sustain)
-    {
-        const float distance = head - next;
-
-        if (static_cast<float> (fade / 2) >= distance || distance >= static_cast<float> (span))
-            beginFadeOut (next);
-    }
-
-    if (state == FadePending)
-    {
-        // A fade-out position that wrapped past the end lies one buffer length further on.
-        const float limit = position - static_cast<float> (span) > fadeOutPosition
-                                ? fadeOutPosition + static_cast<float> (length)
-                                : fadeOutPosition;
-
-        if (position >= limit)
-            state = FadeOut;
-    }
-
-    if (state == FadeOut)
-    {
-        const float unwrapped = fadeOutPosition > position ? position + static_cast<float> (length) : position;
-        sample *= 1.0f - (unwrapped - fadeOutPosition) / static_cast<float> (fade);
-
-        if (unwrapped + ratio >= fadeOutPosition + static_cast<float> (fade))
-            reset();
-    }
-
-    return sample;
-}
-
-void SpliceVoice::beginFadeOut (float fadeStart) noexcept
-{
-    state = FadePending;
-    fadeEndIndex = wrapIndexOnce (static_cast<int> (std::floor (fadeStart)) + fade);
-    fadeOutPosition = wrapPositionOnce (fadeStart);
-}
-
-void SpliceVoice::copyWrappedRegion (int regionStart) noexcept
-{
-    if (fadeScratch.size() < static_cast<size_t> (fade))
-    {
-        // prepare() was not given the largest fade: better one late allocation than a wrong region.
-        jassertfalse;
-        fadeScratch.resize (static_cast<size_t> (fade));
-    }
-
-    const int tailCount = length - regionStart;
-    std::copy (buffer + regionStart, buffer + length, fadeScratch.begin());
-    std::copy (buffer, buffer + (fade - tailCount), fadeScratch.begin() + tailCount);
-    fadeCopy = fadeScratch.data();
 }

@@ -1,0 +1,362 @@
+// Real-time factors (seconds of audio per second of CPU) of the processor in normal,
+// vintage and flanger mode and of SoundTouch shifting the same stereo signal by +7
+// semitones, then the ratios of ours to SoundTouch's. Also the splice search and one
+// grain player on their own.
+
+#include "engine/BaseInterpolator.h"
+#include "engine/BestMatchSearch.h"
+#include "engine/LagrangeTraits.h"
+#include "engine/RovanelShifterAudioProcessor.h"
+#include "engine/SpliceVoice.h"
+
+#include <SoundTouch.h>
+#include <benchmark/benchmark.h>
+#include <juce_events/juce_events.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+    constexpr int signalSeconds = 8;
+    constexpr int signalLength = signalSeconds * static_cast<int> (sampleRate);
+
+    /** A deterministic stereo test signal: a few partials that glide, and a little noise. */
+    const std::vector<float>& getSignal (int channel)
+    {
+        static const std::vector<std::vector<float>> signal = []
+        {
+            std::vector<std::vector<float>> channels (2, std::vector<float> ((size_t) signalLength));
+            std::mt19937 random (1);
+            std::uniform_real_distribution<float> noise (-0.02f, 0.02f);
+
+            for (int c = 0; c < 2; ++c)
+            {
+                double phase[3] = {};
+
+                for (int i = 0; i < signalLength; ++i)
+                {
+                    const double t = i / sampleRate;
+                    const double glide = 1.0 + 0.3 * std::sin (2.0 * juce::MathConstants<double>::pi * 0.25 * t);
+                    const double frequencies[3] = {220.0 * glide * (c == 0 ? 1.0 : 1.01), 331.0 * glide, 587.0};
+                    double value = 0.0;
+
+                    for (int p = 0; p < 3; ++p)
+                    {
+                        phase[p] += 2.0 * juce::MathConstants<double>::pi * frequencies[p] / sampleRate;
+                        value += std::sin (phase[p]) * (0.25 / (p + 1));
+                    }
+
+                    channels[(size_t) c][(size_t) i] = static_cast<float> (value) + noise (random);
+                }
+            }
+
+            return channels;
+        }();
+
+        return signal[(size_t) channel];
+    }
+
+    //==============================================================================
+    /** Points HOME, the XDG folders and the temporary folder at a scratch folder, so that
+        the processor touches none of the user's files. */
+    void useScratchFolders()
+    {
+        char pattern[] = "/tmp/kestrune-benchmark-XXXXXX";
+
+        if (const char* folder = mkdtemp (pattern))
+        {
+            const std::string root (folder);
+
+            for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
+                                         "XDG_STATE_HOME", "XDG_RUNTIME_DIR", "TMPDIR"})
+                setenv (variable, root.c_str(), 1);
+        }
+    }
+
+    void setParameter (RovanelShifterAudioProcessor& processor, const char* identifier, float plainValue)
+    {
+        auto* parameter = processor.getValueTreeState()->getParameter (identifier);
+
+        if (parameter == nullptr)
+        {
+            std::fprintf (stderr, "no parameter %s\n", identifier);
+            std::abort();
+        }
+
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+    }
+
+    enum class Mode
+    {
+        normal,
+        vintage,
+        flanger
+    };
+
+    void configure (RovanelShifterAudioProcessor& processor, Mode mode)
+    {
+        setParameter (processor, "pitch1", 7.0f / 12.0f);
+        setParameter (processor, "pitch2", -5.0f / 12.0f);
+        setParameter (processor, "delay1", 120.0f);
+        setParameter (processor, "delay2", 250.0f);
+        setParameter (processor, "feedback1", 40.0f);
+        setParameter (processor, "feedback2", 40.0f);
+        setParameter (processor, "hicut1", 9000.0f);
+        setParameter (processor, "hicut2", 9000.0f);
+
+        const float vintage = mode == Mode::vintage ? 1.0f : 0.0f;
+        const float flange = mode == Mode::flanger ? 1.0f : 0.0f;
+
+        for (const char* identifier : {"vintage1", "vintage2"})
+            setParameter (processor, identifier, vintage);
+
+        for (const char* identifier : {"flange1", "flange2"})
+            setParameter (processor, identifier, flange);
+    }
+
+    /** Copies one block of the test signal, from sample `start`, into a stereo buffer. */
+    void fillBlock (juce::AudioBuffer<float>& buffer, int start)
+    {
+        for (int c = 0; c < 2; ++c)
+            buffer.copyFrom (c, 0, getSignal (c).data() + start, blockSize);
+    }
+
+    void processorInMode (benchmark::State& state, Mode mode)
+    {
+        RovanelShifterAudioProcessor processor;
+
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (juce::AudioChannelSet::stereo());
+        layout.outputBuses.add (juce::AudioChannelSet::stereo());
+
+        if (! processor.setBusesLayout (layout))
+        {
+            state.SkipWithError ("stereo in and out refused");
+            return;
+        }
+
+        configure (processor, mode);
+        processor.prepareToPlay (sampleRate, blockSize);
+
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        int position = 0;
+
+        // The first block polls every parameter and creates the interpolator.
+        fillBlock (buffer, position);
+        processor.processBlock (buffer, midi);
+
+        for (auto _ : state)
+        {
+            position = (position + blockSize) % (signalLength - blockSize);
+            fillBlock (buffer, position);
+            processor.processBlock (buffer, midi);
+            benchmark::DoNotOptimize (buffer.getReadPointer (0)[blockSize - 1]);
+        }
+
+        processor.releaseResources();
+
+        const double audioSeconds = static_cast<double> (state.iterations()) * blockSize / sampleRate;
+        state.counters["realtime"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
+    }
+
+    void BM_ProcessorNormal (benchmark::State& state)
+    {
+        processorInMode (state, Mode::normal);
+    }
+    void BM_ProcessorVintage (benchmark::State& state)
+    {
+        processorInMode (state, Mode::vintage);
+    }
+    void BM_ProcessorFlanger (benchmark::State& state)
+    {
+        processorInMode (state, Mode::flanger);
+    }
+
+    //==============================================================================
+    void BM_SoundTouchPlus7 (benchmark::State& state)
+    {
+        soundtouch::SoundTouch shifter;
+        shifter.setSampleRate (static_cast<unsigned int> (sampleRate));
+        shifter.setChannels (2);
+        shifter.setPitchSemiTones (7.0);
+
+        std::vector<float> interleaved ((size_t) (2 * blockSize));
+        std::vector<float> output ((size_t) (2 * blockSize * 4));
+        int position = 0;
+
+        for (auto _ : state)
+        {
+            position = (position + blockSize) % (signalLength - blockSize);
+
+            for (int i = 0; i < blockSize; ++i)
+            {
+                interleaved[(size_t) (2 * i)] = getSignal (0)[(size_t) (position + i)];
+                interleaved[(size_t) (2 * i + 1)] = getSignal (1)[(size_t) (position + i)];
+            }
+
+            shifter.putSamples (interleaved.data(), blockSize);
+
+            while (shifter.receiveSamples (output.data(), (unsigned int) (output.size() / 2)) > 0)
+                benchmark::DoNotOptimize (output[0]);
+        }
+
+        const double audioSeconds = static_cast<double> (state.iterations()) * blockSize / sampleRate;
+        state.counters["realtime"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
+    }
+
+    //==============================================================================
+    /** One splice search at 48 kHz in normal mode: 300 offsets of 300 products. */
+    void searchWith (benchmark::State& state, SearchInstructionSet set)
+    {
+        if (! isSearchInstructionSetSupported (set))
+        {
+            state.SkipWithError ("instruction set not supported here");
+            return;
+        }
+
+        const auto& region = getSignal (0);
+        const auto& reference = getSignal (1);
+        std::vector<double> correlations (300);
+        int start = 0;
+
+        for (auto _ : state)
+        {
+            start = (start + 97) % 40000;
+            correlateOffsets (set, region.data() + start, reference.data() + start + 1000, 300, 300, correlations.data());
+            benchmark::DoNotOptimize (correlations[299]);
+        }
+    }
+
+    void BM_SearchScalar (benchmark::State& state)
+    {
+        searchWith (state, SearchInstructionSet::scalar);
+    }
+    void BM_SearchSse2 (benchmark::State& state)
+    {
+        searchWith (state, SearchInstructionSet::sse2);
+    }
+    void BM_SearchAvx2 (benchmark::State& state)
+    {
+        searchWith (state, SearchInstructionSet::avx2);
+    }
+
+    void BM_FindBestMatch (benchmark::State& state)
+    {
+        const auto& region = getSignal (0);
+        const auto& reference = getSignal (1);
+        int start = 0;
+
+        for (auto _ : state)
+        {
+            start = (start + 97) % 40000;
+            benchmark::DoNotOptimize (findBestMatch (region.data() + start, 600, reference.data() + start + 1000, 300));
+        }
+    }
+
+    /** One grain player at +7 semitones, restarted whenever it has faded out. */
+    void BM_GrainRead (benchmark::State& state)
+    {
+        const auto& buffer = getSignal (0);
+        const Utils::BaseInterpolator<Utils::Interpolators::LagrangeTraits, 5> interpolator;
+        SpliceVoice grain;
+        grain.prepare (1440);
+        int head = 10000;
+        const float ratio = std::exp2 (7.0f / 12.0f);
+
+        for (auto _ : state)
+        {
+            head = head + 1 < signalLength ? head + 1 : 10000;
+
+            if (grain.isIdle())
+                grain.start (buffer.data(), signalLength, head - 600, 600, 300);
+
+            grain.setWriteIndex (head);
+            benchmark::DoNotOptimize (grain.read (ratio, interpolator));
+        }
+
+        state.counters["realtime"] = benchmark::Counter (static_cast<double> (state.iterations()) / sampleRate,
+                                                         benchmark::Counter::kIsRate);
+    }
+
+    //==============================================================================
+    /** The console report, remembering each benchmark's real-time factor for the summary. */
+    class RealTimeReporter : public benchmark::ConsoleReporter
+    {
+    public:
+        void ReportRuns (const std::vector<Run>& runs) override
+        {
+            for (const auto& run : runs)
+            {
+                const auto counter = run.counters.find ("realtime");
+
+                if (! run.error_occurred && counter != run.counters.end() && run.run_type == Run::RT_Iteration)
+                    factors[run.run_name.function_name] = counter->second.value;
+            }
+
+            benchmark::ConsoleReporter::ReportRuns (runs);
+        }
+
+        void printSummary() const
+        {
+            const auto soundTouch = factors.find ("BM_SoundTouchPlus7");
+
+            std::printf ("\nReal-time factors (seconds of audio per second of CPU), stereo 48 kHz, 512-sample blocks:\n");
+
+            for (const auto& [name, factor] : factors)
+                std::printf ("  %-22s %10.1f\n", name.c_str(), factor);
+
+            if (soundTouch == factors.end() || soundTouch->second <= 0.0)
+                return;
+
+            std::printf ("\nRatio to SoundTouch (+7 semitones):\n");
+
+            for (const char* name : {"BM_ProcessorNormal", "BM_ProcessorVintage", "BM_ProcessorFlanger"})
+            {
+                const auto ours = factors.find (name);
+
+                if (ours != factors.end())
+                    std::printf ("  %-22s %10.2f\n", name, ours->second / soundTouch->second);
+            }
+        }
+
+    private:
+        std::map<std::string, double> factors;
+    };
+} // namespace
+
+BENCHMARK (BM_ProcessorNormal)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_ProcessorVintage)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_ProcessorFlanger)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_SoundTouchPlus7)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_SearchScalar)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_SearchSse2)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_SearchAvx2)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_FindBestMatch)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_GrainRead);
+
+int main (int argc, char** argv)
+{
+    useScratchFolders();
+    benchmark::Initialize (&argc, argv);
+
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    getSignal (0);
+
+    RealTimeReporter reporter;
+    benchmark::RunSpecifiedBenchmarks (&reporter);
+    reporter.printSummary();
+    benchmark::Shutdown();
+    return 0;
+}
