@@ -1,10 +1,9 @@
 #include "data/FileReplacement.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 
 namespace
 {
@@ -24,31 +23,6 @@ namespace
                                         + folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, ".*"); }
 
         juce::File folder, target;
-    };
-
-    /** Lets no write in this process reach beyond the given file size, as a full disk
-        would, for as long as it exists (root ignores file rights, not this limit). */
-    class FileSizeLimit
-    {
-    public:
-        explicit FileSizeLimit (rlim_t maximumBytes)
-        {
-            ::getrlimit (RLIMIT_FSIZE, &previous);
-            previousHandler = std::signal (SIGXFSZ, SIG_IGN);
-            auto limited = previous;
-            limited.rlim_cur = maximumBytes;
-            ::setrlimit (RLIMIT_FSIZE, &limited);
-        }
-
-        ~FileSizeLimit()
-        {
-            ::setrlimit (RLIMIT_FSIZE, &previous);
-            std::signal (SIGXFSZ, previousHandler);
-        }
-
-    private:
-        rlimit previous {};
-        void (*previousHandler) (int) = nullptr;
     };
 }
 

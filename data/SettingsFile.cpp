@@ -1,0 +1,245 @@
+#include "SettingsFile.h"
+
+#include "FileReplacement.h"
+#include "engine/JsonWriter.h"
+
+#include <optional>
+
+namespace
+{
+    // The framework's properties-file magic numbers: the bytes "PROP" and "CPRP".
+    constexpr int binaryMagic = (int) juce::ByteOrder::makeInt ('P', 'R', 'O', 'P');
+    constexpr int compressedBinaryMagic = (int) juce::ByteOrder::makeInt ('C', 'P', 'R', 'P');
+
+    /** Enters the lock when there is one; `isHeld` is true without a lock too. */
+    class OptionalProcessLock
+    {
+    public:
+        explicit OptionalProcessLock (juce::InterProcessLock* lockToUse)
+        {
+            if (lockToUse != nullptr)
+                hold.emplace (*lockToUse);
+        }
+
+        bool isHeld() const { return ! hold.has_value() || hold->isLocked(); }
+
+    private:
+        std::optional<juce::InterProcessLock::ScopedLockType> hold;
+    };
+}
+
+namespace Utils
+{
+//==============================================================================
+juce::File SettingsFile::Options::getDefaultFile() const
+{
+    auto folder = juce::File::getSpecialLocation (commonToAllUsers ? juce::File::commonApplicationDataDirectory
+                                                                   : juce::File::userApplicationDataDirectory);
+
+    if (folder.getFullPathName().isEmpty())
+        return {};
+
+    folder = folder.getChildFile (folderName.isNotEmpty() ? folderName : applicationName);
+
+    if (filenameSuffix.startsWithChar ('.'))
+        return folder.getChildFile (applicationName).withFileExtension (filenameSuffix);
+
+    return folder.getChildFile (applicationName + "." + filenameSuffix);
+}
+
+//==============================================================================
+SettingsFile::SettingsFile (const Options& optionsToUse)
+    : juce::PropertySet (optionsToUse.ignoreCaseOfKeyNames),
+      file (optionsToUse.getDefaultFile()),
+      options (optionsToUse)
+{
+    reload();
+}
+
+SettingsFile::~SettingsFile()
+{
+    stopTimer();
+
+    const juce::ScopedLock sl (getLock());
+
+    if (needsWriting)
+        save();
+}
+
+//==============================================================================
+bool SettingsFile::reload()
+{
+    const OptionalProcessLock hold (options.processLock);
+
+    if (! hold.isHeld())
+        return false;
+
+    if (file.getFullPathName().isEmpty() || ! file.exists())
+        loadedOk = true;
+    else
+        loadedOk = loadAsBinary() || loadAsXml() || loadAsJson();
+
+    return loadedOk;
+}
+
+bool SettingsFile::loadAsBinary()
+{
+    juce::FileInputStream fileStream (file);
+
+    if (! fileStream.openedOk())
+        return false;
+
+    const auto readPairs = [this] (juce::InputStream& in)
+    {
+        const juce::ScopedLock sl (getLock());
+        const auto count = in.readInt();
+
+        for (int i = 0; i < count && ! in.isExhausted(); ++i)
+        {
+            const auto key = in.readString();
+            const auto value = in.readString();
+
+            // Stored directly: reading is no change that needs writing.
+            if (key.isNotEmpty())
+                getAllProperties().set (key, value);
+        }
+    };
+
+    const auto magic = fileStream.readInt();
+
+    if (magic == binaryMagic)
+    {
+        readPairs (fileStream);
+        return true;
+    }
+
+    if (magic == compressedBinaryMagic)
+    {
+        juce::GZIPDecompressorInputStream unzipped (&fileStream, false);
+        readPairs (unzipped);
+        return true;
+    }
+
+    return false;
+}
+
+bool SettingsFile::loadAsXml()
+{
+    const auto document = juce::parseXMLIfTagMatches (file, "PROPERTIES");
+
+    if (document == nullptr)
+        return false;
+
+    const juce::ScopedLock sl (getLock());
+
+    for (auto* element : document->getChildWithTagNameIterator ("VALUE"))
+    {
+        const auto name = element->getStringAttribute ("name");
+
+        if (name.isEmpty())
+            continue;
+
+        const auto* nested = element->getFirstChildElement();
+        getAllProperties().set (name, nested != nullptr
+                                          ? nested->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                                          : element->getStringAttribute ("val"));
+    }
+
+    return true;
+}
+
+bool SettingsFile::loadAsJson()
+{
+    juce::FileInputStream stream (file);
+
+    if (! stream.openedOk())
+        return false;
+
+    const auto parsed = juce::JSON::parse (stream.readEntireStreamAsString());
+
+    // Through setValue, so that what JSON stores counts as a change and is written back
+    // in this writer's layout. Text that is no JSON object stores nothing.
+    if (auto* object = parsed.getDynamicObject())
+        for (const auto& member : object->getProperties())
+            if (! member.name.isNull() && member.name.toString().isNotEmpty())
+                setValue (member.name.toString(), member.value);
+
+    return true;
+}
+
+//==============================================================================
+void SettingsFile::propertyChanged()
+{
+    sendChangeMessage();
+    needsWriting = true;
+
+    if (options.millisecondsBeforeSaving > 0)
+        startTimer (options.millisecondsBeforeSaving);
+    else if (options.millisecondsBeforeSaving == 0)
+        saveIfNeeded();
+}
+
+void SettingsFile::timerCallback()
+{
+    const juce::ScopedLock sl (getLock());
+
+    if (needsWriting)
+        save();
+}
+
+bool SettingsFile::needsToBeSaved() const
+{
+    const juce::ScopedLock sl (getLock());
+    return needsWriting;
+}
+
+bool SettingsFile::saveIfNeeded()
+{
+    const juce::ScopedLock sl (getLock());
+    return ! needsWriting || save();
+}
+
+bool SettingsFile::save()
+{
+    const juce::ScopedLock sl (getLock());
+    stopTimer();
+
+    if (options.doNotSave
+         || file.getFullPathName().isEmpty()
+         || file.isDirectory()
+         || ! file.getParentDirectory().createDirectory().wasOk())
+        return false;
+
+    // The binary and XML layouts are read for old files only and never written.
+    if (options.storageFormat != storeAsJSON)
+        return false;
+
+    return saveAsJson();
+}
+
+bool SettingsFile::saveAsJson()
+{
+    const OptionalProcessLock hold (options.processLock);
+
+    if (! hold.isHeld())
+        return false;
+
+    auto* object = new juce::DynamicObject();
+    const juce::var json (object);
+    const auto& keys = getAllProperties().getAllKeys();
+    const auto& values = getAllProperties().getAllValues();
+
+    for (int i = 0; i < keys.size(); ++i)
+        object->setProperty (keys[i], values[i]);
+
+    juce::MemoryOutputStream text;
+    JsonWriter::write (text, json);
+
+    // A temporary file in the same folder replaces the old file only once it is whole.
+    if (! replaceFileContents (file, text.getData(), text.getDataSize()))
+        return false;
+
+    needsWriting = false;
+    return true;
+}
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+#include <juce_data_structures/juce_data_structures.h>
+
+namespace Utils
+{
+    /** A small persistent store of named text values, kept in one file.
+
+        It reads the file when it is made, writes it as one JSON object (every value a
+        JSON string) a while after the last change, and again when it is destroyed if a
+        change is still unwritten. It also reads the framework's binary, compressed
+        binary and XML properties layouts, but only ever writes JSON. A write never
+        truncates the file in place: a failed one leaves the previous file whole.
+
+        When given a process lock it holds it while reading or writing the file, so
+        that the instances of every process take turns. */
+    class SettingsFile : public juce::PropertySet,
+                         public juce::ChangeBroadcaster,
+                         private juce::Timer
+    {
+    public:
+        enum StorageFormat
+        {
+            storeAsBinary = 0,
+            storeAsCompressedBinary = 1,
+            storeAsXML = 2,
+            storeAsJSON = 3
+        };
+
+        struct Options
+        {
+            juce::String applicationName;      ///< file name stem
+            juce::String filenameSuffix;       ///< file name suffix (".cfg")
+            juce::String folderName;           ///< folder of the file; a full path stands for itself
+            juce::String osxLibrarySubFolder;  ///< not read on these platforms
+            bool commonToAllUsers = false;     ///< base folder: every user's application data
+            bool ignoreCaseOfKeyNames = false;
+            bool doNotSave = false;            ///< when set every save fails
+            juce::int32 millisecondsBeforeSaving = 3000; ///< > 0: delay after the last change; 0: at once; < 0: only on request or destruction
+            juce::int32 storageFormat = storeAsJSON;     ///< only storeAsJSON can be written
+            juce::InterProcessLock* processLock = nullptr; ///< held while the file is read or written
+
+            /** The application-data folder (or `folderName` when it is a full path), then
+                `applicationName` with `filenameSuffix`. Empty without a base folder. */
+            juce::File getDefaultFile() const;
+        };
+
+        explicit SettingsFile (const Options& options);
+
+        /** Writes a change that is still unwritten. */
+        ~SettingsFile() override;
+
+        /** Reads the file again; false when the lock could not be had (values and the
+            last result stay) or no layout could be read. */
+        bool reload();
+
+        /** Writes every value now; false when the file could not be written. */
+        bool save();
+
+        /** Writes only when a change is unwritten; true when nothing needed writing. */
+        bool saveIfNeeded();
+
+        /** Whether the last reading succeeded (a missing file counts as read). */
+        bool isValidFile() const noexcept           { return loadedOk; }
+
+        /** Whether a change has not yet been written. */
+        bool needsToBeSaved() const;
+
+        const juce::File& getFile() const noexcept  { return file; }
+
+    protected:
+        void propertyChanged() override;
+
+    private:
+        void timerCallback() override;
+
+        bool loadAsBinary();
+        bool loadAsXml();
+        bool loadAsJson();
+        bool saveAsJson();
+
+        juce::File file;
+        Options options;
+        bool loadedOk = false;
+        bool needsWriting = false;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SettingsFile)
+    };
+}
