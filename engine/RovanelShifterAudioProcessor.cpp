@@ -3,6 +3,8 @@
 #include "ParameterTable.h"
 #include "ShifterModule.h"
 #include "common/ProductIdentity.h"
+#include "data/DataFolder.h"
+#include "data/WebService.h"
 
 namespace
 {
@@ -18,6 +20,8 @@ RovanelShifterAudioProcessor::RovanelShifterAudioProcessor()
                                 .withInput ("Input", juce::AudioChannelSet::mono(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
+    createSettingsFile();
+
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     ParameterTable::addGlobalParameters (layout);
 
@@ -43,6 +47,26 @@ RovanelShifterAudioProcessor::~RovanelShifterAudioProcessor()
     // The parameters go before everything that watches them.
     delete valueTreeState;
     valueTreeState = nullptr;
+
+    // Writes a pending change while the shared block's lock still exists.
+    settings.reset();
+}
+
+void RovanelShifterAudioProcessor::createSettingsFile()
+{
+    Utils::SettingsFile::Options options;
+    options.applicationName = productName;
+    options.filenameSuffix = ".cfg";
+    options.millisecondsBeforeSaving = 2000;
+    options.storageFormat = Utils::SettingsFile::storeAsJSON;
+    options.folderName = getDataFolder().getFullPathName();
+    options.processLock = &sharedData.getLock();
+
+    settings = std::make_unique<Utils::SettingsFile> (options);
+
+    // One address for the whole process: the instance made last decides, and a missing
+    // key brings the built-in address back.
+    Utils::setServiceUrlOverride (settings->getValue ("ServiceURL"));
 }
 
 //==============================================================================

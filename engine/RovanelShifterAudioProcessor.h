@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "data/SettingsFile.h"
 #include "data/SharedData.h"
 
 #include <vector>
@@ -48,10 +49,16 @@ public:
 
     //==============================================================================
     juce::AudioProcessorValueTreeState* getValueTreeState() const noexcept { return valueTreeState; }
+    Utils::SettingsFile* getSettings() const noexcept { return settings.get(); }
     SharedData& getSharedData() noexcept { return sharedData; }
 
 private:
+    /** The per-user settings file "Kestrune.cfg" in the data folder, guarded by the
+        shared block's lock; made once, by the constructor. */
+    void createSettingsFile();
+
     juce::AudioProcessorValueTreeState* valueTreeState = nullptr;
+    std::unique_ptr<Utils::SettingsFile> settings;
     SharedData sharedData;
     std::vector<ShifterModule*> modules;
 
