@@ -3,6 +3,15 @@
 #include "WebService.h"
 #include "common/ProductIdentity.h"
 
+namespace
+{
+    /** Parses the reply; false when it is empty or not JSON, which counts as no connection. */
+    bool parseReply (const juce::String& reply, juce::var& parsed)
+    {
+        return reply.isNotEmpty() && juce::JSON::parse (reply, parsed).wasOk();
+    }
+}
+
 VersionChecking::VersionChecking() = default;
 
 VersionChecking::~VersionChecking() = default;
@@ -28,7 +37,7 @@ void VersionChecking::cancel()
 bool VersionChecking::isConnectionFailure (const juce::String& reply)
 {
     juce::var parsed;
-    return reply.isEmpty() || juce::JSON::parse (reply, parsed).failed();
+    return ! parseReply (reply, parsed);
 }
 
 void VersionChecking::prepareFailureMessage (const juce::String& reply)
@@ -58,7 +67,7 @@ VersionChecking::VersionResult VersionChecking::makeResult (const juce::String& 
     VersionResult result;
     juce::var parsed;
 
-    if (reply.isEmpty() || juce::JSON::parse (reply, parsed).failed())
+    if (! parseReply (reply, parsed))
     {
         const juce::ScopedLock sl (failureMessageLock);
         result.message = connectionFailureMessage;

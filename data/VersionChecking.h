@@ -39,7 +39,9 @@ public:
     */
     void cancel();
 
-    /** Turns the reply text into the result and hands it to the callback; message thread. */
+    /** Turns the reply text into the result and hands it to the callback; message thread.
+        A failed reply takes the failure text that the operation's thread worked out for it.
+    */
     void handleReply (const juce::String& reply);
 
     /** True for a reply that counts as a failed connection: empty, or not JSON at all. */

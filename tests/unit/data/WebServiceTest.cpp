@@ -1,5 +1,6 @@
 #include "data/WebService.h"
 #include "common/ServiceConstants.h"
+#include "support/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
 
@@ -110,5 +111,21 @@ namespace
         EXPECT_EQ (Utils::getMessageForUnexpectedReply(),
                    "Unexpected or corrupted reply from " + siteUrl
                        + "...\n\nPlease try again in a few minutes, and contact us for support if this message appears again.");
+    }
+
+    TEST_F (WebServiceAddresses, PlainOpenerOpensAnAnsweringAddressWithAGet)
+    {
+        LoopbackHttpServer::Response page;
+        page.body = "<html>up</html>";
+        LoopbackHttpServer site (page);
+        const auto refused = "http://127.0.0.1:" + juce::String (LoopbackHttpServer::findClosedPort());
+
+        EXPECT_FALSE (Utils::openWebsite (juce::URL (refused + "/down"), Utils::websiteProbeTimeoutMs));
+        EXPECT_TRUE (Utils::openWebsite (juce::URL (site.getBaseUrl() + "/up"), Utils::websiteProbeTimeoutMs));
+
+        const auto requests = site.getRequests();
+        ASSERT_EQ (requests.size(), 1u);
+        EXPECT_EQ (requests[0].method, "GET");
+        EXPECT_EQ (requests[0].path, "/up");
     }
 }
