@@ -1,6 +1,8 @@
+#include "data/DataFolder.h"
 #include "data/VersionChecking.h"
 #include "data/WebService.h"
 #include "common/ServiceConstants.h"
+#include "engine/RovanelShifterAudioProcessor.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/MessageLoop.h"
 
@@ -136,6 +138,28 @@ namespace
         EXPECT_EQ (requests[0].path, "/api/services/checkversion");
         EXPECT_EQ (requests[0].body, "product=Kestrune&version=1.0.0");
         EXPECT_EQ (requests[0].headers.getValue ("Content-Type", {}), "application/x-www-form-urlencoded");
+    }
+
+    TEST_F (VersionCheck, TheServiceUrlSettingSendsTheCheckToThatAddress)
+    {
+        LoopbackHttpServer service (replying (R"({"isLatest": true})"));
+        const auto settingsFile = getDataFolder().getChildFile ("Kestrune.cfg");
+        ASSERT_TRUE (settingsFile.replaceWithText ("{\"ServiceURL\": \"" + service.getBaseUrl() + "\"}"));
+
+        {
+            RovanelShifterAudioProcessor processor;
+            VersionChecking checking;
+            ASSERT_TRUE (check (checking));
+        }
+
+        settingsFile.deleteFile();
+
+        EXPECT_TRUE (result.isLatest);
+        const auto requests = service.getRequests();
+        ASSERT_EQ (requests.size(), 1u);
+        EXPECT_EQ (requests[0].method, "POST");
+        EXPECT_EQ (requests[0].path, "/api/services/checkversion");
+        EXPECT_EQ (requests[0].body, "product=Kestrune&version=1.0.0");
     }
 
     TEST_F (VersionCheck, FailureTextSaysTheConnectionIsOkWhenAProbeAddressAnswers)
