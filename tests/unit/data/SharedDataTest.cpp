@@ -17,7 +17,8 @@ namespace
     /** The block as stored, read field by field at its byte offsets. */
     struct StoredBlock
     {
-        explicit StoredBlock (const juce::MemoryBlock& bytes) : data (bytes) {}
+        /** A missing or short file reads as zeros past its end. */
+        explicit StoredBlock (const juce::MemoryBlock& bytes) : data (bytes) { data.ensureSize (sizeof (SharedBlock), true); }
 
         juce::uint32 liveInstanceCount() const            { return word (0); }
         juce::uint32 masterSlot() const                   { return word (4); }
@@ -87,6 +88,23 @@ namespace
     }
 
     const TestEnvironment::ChildEntryRegistration childInstanceEntry { "shared-data-instance", runChildInstance };
+
+    /** A child process that holds the block's lock for the given time (ms) once it has
+        written the ready file. */
+    int runChildLockHolder (const juce::StringArray& arguments)
+    {
+        juce::InterProcessLock lock (SharedData::getLockName());
+
+        if (! lock.enter())
+            return 1;
+
+        juce::File (arguments[0]).replaceWithText ("held");
+        juce::Thread::sleep (arguments[1].getIntValue());
+        lock.exit();
+        return 0;
+    }
+
+    const TestEnvironment::ChildEntryRegistration childLockHolderEntry { "shared-data-lock-holder", runChildLockHolder };
 
     /** An instance in another process, started by the test. */
     class ChildInstance
@@ -206,6 +224,27 @@ TEST_F (SharedDataTest, AnInstanceInAnotherProcessTakesTheNextSlot)
 
     ASSERT_TRUE (child.end());
     EXPECT_FALSE (sharedFile().exists()) << "the child was the last one out";
+}
+
+TEST_F (SharedDataTest, WaitsWhileAnotherProcessHoldsTheLock)
+{
+    const auto readyFile = TestEnvironment::getScratchFolder().getNonexistentChildFile ("lock-held", ".txt", false);
+    juce::ChildProcess holder;
+    ASSERT_TRUE (holder.start (TestEnvironment::childCommandLine ("shared-data-lock-holder",
+                                                                  { readyFile.getFullPathName(), "400" }), 0));
+
+    for (int waited = 0; ! readyFile.exists() && waited < 10000; waited += 5)
+        juce::Thread::sleep (5);
+
+    ASSERT_TRUE (readyFile.exists());
+    const auto start = juce::Time::getMillisecondCounter();
+    SharedData instance;
+    EXPECT_GE (juce::Time::getMillisecondCounter() - start, 200u) << "registered while the other process held the lock";
+    EXPECT_EQ (instance.getSlotNumber(), 1u);
+
+    EXPECT_TRUE (holder.waitForProcessToFinish (10000));
+    EXPECT_EQ (holder.getExitCode(), 0u);
+    readyFile.deleteFile();
 }
 
 TEST_F (SharedDataTest, TheSlotOfAnEndedProcessIsFreed)
