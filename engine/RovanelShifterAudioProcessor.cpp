@@ -1,16 +1,69 @@
 #include "RovanelShifterAudioProcessor.h"
 
+#include "BaseInterpolator.h"
+#include "LagrangeTraits.h"
 #include "ParameterTable.h"
 #include "ShifterModule.h"
 #include "common/ProductIdentity.h"
 #include "data/DataFolder.h"
 #include "data/WebService.h"
 
+#include <cmath>
+
 namespace
 {
     bool isMonoOrStereo (const juce::AudioChannelSet& set)
     {
         return set == juce::AudioChannelSet::mono() || set == juce::AudioChannelSet::stereo();
+    }
+
+    using LagrangeInterpolator = Utils::BaseInterpolator<Utils::Interpolators::LagrangeTraits, 5>;
+
+    constexpr float silenceDecibels = -32.0f;
+    constexpr float meterFloorDecibels = -100.0f;
+    constexpr float inputClip = 1.0f;
+    constexpr float feedbackClip = 2.0f;
+    constexpr float outputClip = 2.0f;
+    constexpr double panLawFactor = 1.681792830507;
+
+    /** Length of the input history (ms) and the fall time of a meter (s), single-precision constants. */
+    constexpr float circularBufferMilliseconds = 1600.0f;
+    constexpr float meterFallSeconds = 0.2f;
+
+    /** The gain ramp of a watched level: from its previous value when its poll saw a change. */
+    struct GainRamp
+    {
+        float start, end;
+    };
+
+    GainRamp rampOfLevel (const ParameterWatcher& watcher) noexcept
+    {
+        const auto end = RovanelShifterAudioProcessor::levelToGain (watcher.plainValue);
+        const auto start = watcher.changed ? RovanelShifterAudioProcessor::levelToGain (watcher.prevPlainValue) : end;
+        return { start, end };
+    }
+
+    struct PanRamp
+    {
+        float startLeft, startRight, endLeft, endRight;
+    };
+
+    PanRamp rampOfPan (const ParameterWatcher& watcher) noexcept
+    {
+        PanRamp ramp {};
+        RovanelShifterAudioProcessor::getPanGains (watcher.plainValue, ramp.endLeft, ramp.endRight);
+
+        if (watcher.changed)
+        {
+            RovanelShifterAudioProcessor::getPanGains (watcher.prevPlainValue, ramp.startLeft, ramp.startRight);
+        }
+        else
+        {
+            ramp.startLeft = ramp.endLeft;
+            ramp.startRight = ramp.endRight;
+        }
+
+        return ramp;
     }
 }
 
@@ -35,6 +88,22 @@ RovanelShifterAudioProcessor::RovanelShifterAudioProcessor()
     }
 
     valueTreeState = new juce::AudioProcessorValueTreeState (*this, nullptr, "STATE", std::move (layout));
+
+    for (auto* module : modules)
+        module->attachParameters (*valueTreeState, linkRegistry);
+
+    const std::pair<ParameterWatcher*, const char*> processorWatchers[] = {
+        { &inLvlWatcher, "inLvl" }, { &outLvlWatcher, "outLvl" }, { &dryLvlWatcher, "dryLvl" },
+        { &dryPanWatcher, "dryPan" }, { &monoWatcher, "mono" }, { &linkWatcher, "link" },
+        { &revLinkWatcher, "revLink" }, { &panLinkWatcher, "panLink" }, { &pingPongWatcher, "pingPong" },
+        { &fbBothWatcher, "fbBoth" }
+    };
+
+    for (const auto& [watcher, identifier] : processorWatchers)
+        watcher->bind (valueTreeState->getParameter (identifier));
+
+    for (auto& reading : meterReadings)
+        reading.store (0.0f);
 }
 
 RovanelShifterAudioProcessor::~RovanelShifterAudioProcessor()
@@ -47,6 +116,8 @@ RovanelShifterAudioProcessor::~RovanelShifterAudioProcessor()
     // The parameters go before everything that watches them.
     delete valueTreeState;
     valueTreeState = nullptr;
+
+    interpolator.reset();
 
     // Writes a pending change while the shared block's lock still exists.
     settings.reset();
@@ -75,20 +146,385 @@ const juce::String RovanelShifterAudioProcessor::getName() const
     return productName;
 }
 
-void RovanelShifterAudioProcessor::prepareToPlay (double, int)
+//==============================================================================
+float RovanelShifterAudioProcessor::levelToGain (float decibels) noexcept
 {
+    return decibels > silenceDecibels ? std::pow (10.0f, decibels * 0.05f) : 0.0f;
+}
+
+void RovanelShifterAudioProcessor::getPanGains (float pan, float& left, float& right) noexcept
+{
+    const float p = (pan + 1.0f) * 0.5f;
+    left = static_cast<float> (std::pow (static_cast<double> (std::sqrt (1.0f - p)), 1.5) * panLawFactor);
+    right = static_cast<float> (std::pow (static_cast<double> (std::sqrt (p)), 1.5) * panLawFactor);
+}
+
+float RovanelShifterAudioProcessor::magnitudeToLevel (float magnitude) noexcept
+{
+    if (magnitude > 0.0f)
+        return juce::jmax (20.0f * std::log10 (magnitude), meterFloorDecibels);
+
+    return meterFloorDecibels;
+}
+
+//==============================================================================
+void RovanelShifterAudioProcessor::prepareToPlay (double sampleRate, int)
+{
+    const auto numOutputs = getTotalNumOutputChannels();
+
+    circularLength = static_cast<int> (std::round (sampleRate * static_cast<double> (circularBufferMilliseconds)
+                                                   * static_cast<double> (0.001f)));
+    circularBuffer.setSize (numOutputs, circularLength);
+    circularBuffer.clear();
+    writePosition = 0;
+
+    // The modules' output for a whole block; a longer host block is processed in pieces.
+    wetStorage.setSize (2, circularLength);
+
+    for (size_t i = 0; i < modules.size(); ++i)
+    {
+        modules[i]->prepare (circularBuffer, static_cast<int> (i) % numOutputs, sampleRate);
+        setModuleMode (*modules[i], moduleModes[i]);
+    }
+
+    const int fallSamples = static_cast<int> (std::floor (sampleRate * static_cast<double> (meterFallSeconds)));
+
+    for (auto* meter : { &inputLevelLeft, &inputLevelRight, &outputLevelLeft, &outputLevelRight })
+    {
+        meter->reset (fallSamples);
+        meter->setCurrentAndTargetValue (meterFloorDecibels);
+    }
+
+    publishMeters();
 }
 
 void RovanelShifterAudioProcessor::releaseResources()
 {
+    for (auto* module : modules)
+        module->resetGrains();
 }
 
+void RovanelShifterAudioProcessor::setModuleMode (ShifterModule& module, int mode)
+{
+    // The module's rate is the one the processor was last prepared with.
+    module.applyConfig (GrainConfig::forMode (mode, module.getSampleRate()));
+}
+
+void RovanelShifterAudioProcessor::copyShifter (std::uint8_t sourceModuleIndex, std::uint8_t mask)
+{
+    for (auto* module : modules)
+    {
+        if (module->getIndex() != sourceModuleIndex)
+            continue;
+
+        for (auto* watcher : module->getRegisteredWatchers())
+            linkRegistry.sync (*watcher, mask);
+
+        return;
+    }
+}
+
+//==============================================================================
 void RovanelShifterAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
 
-    for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
-        buffer.clear (channel, 0, buffer.getNumSamples());
+    const int numSamples = buffer.getNumSamples();
+
+    if (circularLength <= 0)
+    {
+        // Not activated: nothing to read the input into.
+        buffer.clear();
+        return;
+    }
+
+    if (numSamples <= circularLength)
+    {
+        processPiece (buffer);
+        return;
+    }
+
+    // A block longer than the input history goes through in pieces that fit it.
+    for (int start = 0; start < numSamples; start += circularLength)
+    {
+        juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start,
+                                        juce::jmin (circularLength, numSamples - start));
+        processPiece (piece);
+    }
+}
+
+void RovanelShifterAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer)
+{
+    const int n = buffer.getNumSamples();
+    const int numInputs = getTotalNumInputChannels();
+    const int numOutputs = getTotalNumOutputChannels();
+
+    for (int channel = numInputs; channel < numOutputs; ++channel)
+        buffer.clear (channel, 0, n);
+
+    for (auto* meter : { &inputLevelLeft, &inputLevelRight, &outputLevelLeft, &outputLevelRight })
+        meter->skip (n);
+
+    if (interpolator == nullptr)
+        interpolator = std::make_unique<LagrangeInterpolator>();
+
+    for (auto* watcher : { &inLvlWatcher, &outLvlWatcher, &dryLvlWatcher, &dryPanWatcher, &monoWatcher,
+                           &linkWatcher, &revLinkWatcher, &panLinkWatcher, &pingPongWatcher, &fbBothWatcher })
+        watcher->update();
+
+    applyLinkSwitches();
+    applyFeedbackSwitches();
+
+    bool moduleOff[2] = { false, false };
+
+    for (size_t i = 0; i < 2; ++i)
+    {
+        auto& module = *modules[i];
+        module.updateParameters();
+        moduleOff[i] = module.isOff();
+
+        if (module.isVintage() && moduleModes[i] != 0)
+        {
+            moduleModes[i] = 0;
+            setModuleMode (module, 0);
+        }
+        else if (! module.isVintage() && moduleModes[i] == 0)
+        {
+            moduleModes[i] = 1;
+            setModuleMode (module, 1);
+        }
+    }
+
+    const auto input = rampOfLevel (inLvlWatcher);
+
+    if (! (input.start == 1.0f && input.end == 1.0f))
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+            buffer.applyGainRamp (channel, 0, n, input.start, input.end);
+
+    if (numInputs < numOutputs && numOutputs > 1 && n > 0)
+        for (int channel = 1; channel < numOutputs; ++channel)
+            buffer.copyFrom (channel, 0, buffer, 0, 0, n);
+
+    if (numInputs == 2 && monoWatcher.isOn)
+    {
+        buffer.applyGain (0.5f);
+        buffer.addFrom (0, 0, buffer, 1, 0, n);
+        buffer.copyFrom (1, 0, buffer, 0, 0, n);
+    }
+
+    updateMeter (inputLevelLeft, buffer, 0);
+    updateMeter (inputLevelRight, buffer, 1 % numOutputs);
+
+    writeIntoCircularBuffer (buffer, numOutputs, n);
+
+    juce::AudioBuffer<float> wetBuffer (wetStorage.getArrayOfWritePointers(), 2, n);
+    processModules (wetBuffer);
+
+    mixDryPath (buffer, numOutputs);
+    mixWetPaths (buffer, wetBuffer, numOutputs, moduleOff);
+
+    updateMeter (outputLevelLeft, buffer, 0);
+    updateMeter (outputLevelRight, buffer, 1 % numOutputs);
+
+    writePosition = (writePosition + n) % circularLength;
+
+    for (int channel = 0; channel < numOutputs; ++channel)
+        juce::FloatVectorOperations::clip (buffer.getWritePointer (channel), buffer.getReadPointer (channel),
+                                           -outputClip, outputClip, n);
+
+    publishMeters();
+}
+
+//==============================================================================
+void RovanelShifterAudioProcessor::turnSwitchOff (ParameterWatcher& watcher)
+{
+    watcher.parameter->setValue (0.0f);
+    watcher.parameter->sendValueChangedMessageToListeners (0.0f);
+}
+
+void RovanelShifterAudioProcessor::applyLinkSwitches()
+{
+    if (! (linkWatcher.changed || revLinkWatcher.changed || panLinkWatcher.changed))
+        return;
+
+    // "link" and "revLink" exclude each other; "link" wins when both change at once.
+    if (linkWatcher.changed)
+    {
+        if (linkWatcher.isOn)
+            turnSwitchOff (revLinkWatcher);
+    }
+    else if (revLinkWatcher.changed && revLinkWatcher.isOn)
+    {
+        turnSwitchOff (linkWatcher);
+    }
+
+    // A switch just turned off still counts until the next block's poll.
+    const auto mask = static_cast<std::uint8_t> ((linkWatcher.isOn ? LinkGroup::linkBit : 0)
+                                                 | (revLinkWatcher.isOn ? LinkGroup::revLinkBit : 0)
+                                                 | (panLinkWatcher.isOn ? LinkGroup::panLinkBit : 0));
+    linkRegistry.setLinkMask (mask);
+
+    if (mask != 0)
+        copyShifter (1, mask);
+}
+
+void RovanelShifterAudioProcessor::applyFeedbackSwitches()
+{
+    // "fbBoth" and "pingPong" exclude each other; "fbBoth" wins when both change at once.
+    if (fbBothWatcher.changed)
+    {
+        if (fbBothWatcher.isOn)
+            turnSwitchOff (pingPongWatcher);
+    }
+    else if (pingPongWatcher.changed && pingPongWatcher.isOn)
+    {
+        turnSwitchOff (fbBothWatcher);
+    }
+}
+
+//==============================================================================
+void RovanelShifterAudioProcessor::writeIntoCircularBuffer (const juce::AudioBuffer<float>& buffer,
+                                                            int numChannels, int numSamples)
+{
+    const int firstPart = juce::jmin (numSamples, circularLength - writePosition);
+
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        circularBuffer.copyFrom (channel, writePosition, buffer, channel, 0, firstPart);
+
+        if (firstPart < numSamples)
+            circularBuffer.copyFrom (channel, 0, buffer, channel, firstPart, numSamples - firstPart);
+
+        clipCircularRegion (channel, numSamples, inputClip);
+    }
+}
+
+void RovanelShifterAudioProcessor::clipCircularRegion (int channel, int numSamples, float limit)
+{
+    const int firstPart = juce::jmin (numSamples, circularLength - writePosition);
+    auto* data = circularBuffer.getWritePointer (channel);
+
+    juce::FloatVectorOperations::clip (data + writePosition, data + writePosition, -limit, limit, firstPart);
+
+    if (firstPart < numSamples)
+        juce::FloatVectorOperations::clip (data, data, -limit, limit, numSamples - firstPart);
+}
+
+void RovanelShifterAudioProcessor::processModules (juce::AudioBuffer<float>& wetBuffer)
+{
+    const int n = wetBuffer.getNumSamples();
+    const int numChannels = circularBuffer.getNumChannels();
+
+    float* const wet[2] = { wetBuffer.getWritePointer (0), wetBuffer.getWritePointer (1) };
+    const float feedback[2] = { modules[0]->getFeedbackAmount(), modules[1]->getFeedbackAmount() };
+    const int ownChannel[2] = { 0 % numChannels, 1 % numChannels };
+    const bool feedBoth = fbBothWatcher.isOn;
+    const bool pingPong = pingPongWatcher.isOn;
+
+    float* circular[2] = { circularBuffer.getWritePointer (0),
+                           circularBuffer.getWritePointer (numChannels > 1 ? 1 : 0) };
+
+    for (int s = 0; s < n; ++s)
+    {
+        const int idx = (writePosition + s) % circularLength;
+
+        for (int i = 0; i < 2; ++i)
+        {
+            const float y = modules[(size_t) i]->processSample (writePosition, s, n, *interpolator);
+            wet[i][s] = y;
+
+            const float f = feedback[i];
+
+            if (! (f > 0.0f))
+                continue;
+
+            if (feedBoth)
+            {
+                for (int channel = 0; channel < numChannels; ++channel)
+                    circular[channel][idx] += f * y;
+            }
+            else if (pingPong)
+            {
+                circular[ownChannel[(i + 1) % 2]][idx] += f * y;
+            }
+            else
+            {
+                circular[ownChannel[i]][idx] += f * y;
+            }
+        }
+    }
+
+    for (int i = 0; i < 2; ++i)
+        clipCircularRegion (ownChannel[i], n, feedbackClip);
+}
+
+//==============================================================================
+void RovanelShifterAudioProcessor::mixDryPath (juce::AudioBuffer<float>& buffer, int numOutputs)
+{
+    const int n = buffer.getNumSamples();
+    const auto output = rampOfLevel (outLvlWatcher);
+    const auto dry = rampOfLevel (dryLvlWatcher);
+
+    if (numOutputs > 1)
+    {
+        const auto pan = rampOfPan (dryPanWatcher);
+        buffer.applyGainRamp (0, 0, n, pan.startLeft * dry.start * output.start, pan.endLeft * dry.end * output.end);
+        buffer.applyGainRamp (1, 0, n, pan.startRight * dry.start * output.start, pan.endRight * dry.end * output.end);
+    }
+    else
+    {
+        buffer.applyGainRamp (0, 0, n, dry.start * output.start, dry.end * output.end);
+    }
+}
+
+void RovanelShifterAudioProcessor::mixWetPaths (juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<float>& wetBuffer,
+                                                int numOutputs, const bool* moduleOff)
+{
+    const int n = buffer.getNumSamples();
+    const auto output = rampOfLevel (outLvlWatcher);
+
+    for (int i = 0; i < 2; ++i)
+    {
+        if (moduleOff[i])
+            continue;
+
+        const auto& module = *modules[(size_t) i];
+        PanRamp pan { 1.0f, 1.0f, 1.0f, 1.0f };
+
+        if (numOutputs > 1)
+            pan = rampOfPan (module.getWetPanWatcher());
+
+        for (int channel = 0; channel < numOutputs; ++channel)
+        {
+            const auto wet = rampOfLevel (module.getWetLevelWatcher());
+            const auto panStart = channel == 0 ? pan.startLeft : pan.startRight;
+            const auto panEnd = channel == 0 ? pan.endLeft : pan.endRight;
+
+            if (n > 0)
+                buffer.addFromWithRamp (channel, 0, wetBuffer.getReadPointer (i), n,
+                                        wet.start * panStart * output.start, wet.end * panEnd * output.end);
+        }
+    }
+}
+
+//==============================================================================
+void RovanelShifterAudioProcessor::updateMeter (juce::SmoothedValue<float>& meter,
+                                                const juce::AudioBuffer<float>& buffer, int channel)
+{
+    const auto level = magnitudeToLevel (buffer.getMagnitude (channel, 0, buffer.getNumSamples()));
+
+    if (meter.getCurrentValue() > level)
+        meter.setTargetValue (level);
+    else
+        meter.setCurrentAndTargetValue (level);
+}
+
+void RovanelShifterAudioProcessor::publishMeters() noexcept
+{
+    meterReadings[0].store (inputLevelLeft.getCurrentValue(), std::memory_order_relaxed);
+    meterReadings[1].store (inputLevelRight.getCurrentValue(), std::memory_order_relaxed);
+    meterReadings[2].store (outputLevelLeft.getCurrentValue(), std::memory_order_relaxed);
+    meterReadings[3].store (outputLevelRight.getCurrentValue(), std::memory_order_relaxed);
 }
 
 double RovanelShifterAudioProcessor::getTailLengthSeconds() const { return 0.0; }

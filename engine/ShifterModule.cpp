@@ -1,13 +1,60 @@
 #include "ShifterModule.h"
 
+#include "AbstractInterpolator.h"
 #include "ParameterTable.h"
 #include "ParameterTexts.h"
 
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+    /** The 0.001 of a millisecond-to-seconds conversion, taken in single precision. */
+    const double millisecondsToSeconds = static_cast<double> (0.001f);
+
+    constexpr int vintageMode = 0;
+    constexpr int normalMode = 1;
+
+    /** Mirror flags of the link groups, by slot: pitch mirrors under revLink, wetPan under revLink and panLink. */
+    constexpr std::uint8_t mirrorFlagsBySlot[ShifterModule::numSlots] = { 0, 4, 0, 12, 0, 0, 0, 0, 0, 0, 0 };
+
+    /** The pitch range stands for plus or minus 50 cents while micro-pitch is on. */
+    float toMicroPitch (float octaves) noexcept
+    {
+        return octaves * 50.0f / 1200.0f;
+    }
+}
+
+//==============================================================================
+GrainConfig GrainConfig::forMode (int mode, double sampleRate)
+{
+    GrainConfig c;
+    const bool vintage = (mode == vintageMode);
+
+    c.window = ShifterModule::millisecondsToSamples (vintage ? 30.0 : 12.5, sampleRate);
+    c.compare = ShifterModule::millisecondsToSamples (vintage ? 30.0 : 6.25, sampleRate);
+    c.bestMatch = ! vintage;
+    c.jitter = vintage ? 0.025f : 0.0f;
+    c.flangeMinMs = vintage ? 7.5f : 0.1f;
+    c.flangeMaxMs = vintage ? 17.5f : 5.1f;
+    c.flangeFixedMs = vintage ? 12.5f : 0.0f;
+    return c;
+}
+
+//==============================================================================
 ShifterModule::ShifterModule (std::uint8_t moduleIndex)
     : index (moduleIndex)
 {
 }
 
+ShifterModule::~ShifterModule()
+{
+    resetGrains();
+    buffer = nullptr;
+    bufferLength = 0;
+}
+
+//==============================================================================
 void ShifterModule::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout)
 {
     for (const auto& row : ParameterTable::getModuleParameters())
@@ -21,7 +68,270 @@ void ShifterModule::addParameters (juce::AudioProcessorValueTreeState::Parameter
     }
 }
 
+void ShifterModule::attachParameters (juce::AudioProcessorValueTreeState& state, LinkRegistry& registry)
+{
+    ParameterWatcher* const watchersBySlot[numSlots] = {
+        &delayWatcher, &pitchWatcher, &wetLevelWatcher, &wetPanWatcher, &feedbackWatcher, &hicutWatcher,
+        &lfoWatcher, &microPitchWatcher, &vintageWatcher, &offWatcher, &flangeWatcher
+    };
+    const char* const wordsBySlot[numSlots] = {
+        "delay", "pitch", "wetLvl", "wetPan", "feedback", "hicut", "lfo", "micropitch", "vintage", "off", "flange"
+    };
+
+    for (int slot = 0; slot < numSlots; ++slot)
+    {
+        auto* parameter = state.getParameter (juce::String (wordsBySlot[slot]) + juce::String (index));
+        jassert (parameter != nullptr);
+        watchersBySlot[slot]->bind (parameter);
+    }
+
+    for (int slot = 0; slot < numSlots; ++slot)
+        registerWatcher (registry, *watchersBySlot[slot], mirrorFlagsBySlot[slot]);
+}
+
+void ShifterModule::registerWatcher (LinkRegistry& registry, ParameterWatcher& watcher, std::uint8_t mirrorFlags)
+{
+    registry.addWatcher (static_cast<int> (registeredWatchers.size()), watcher, mirrorFlags);
+    registeredWatchers.push_back (&watcher);
+}
+
 juce::String ShifterModule::getPitchText (float value) const
 {
-    return pitchToCentsText (value, microPitchPolled);
+    return pitchToCentsText (value, microPitchPolled.load (std::memory_order_relaxed));
+}
+
+//==============================================================================
+int ShifterModule::millisecondsToSamples (double milliseconds, double rate) noexcept
+{
+    return static_cast<int> (std::round (milliseconds * rate * millisecondsToSeconds));
+}
+
+ShifterModule::HighCutCoefficients ShifterModule::computeHighCut (double cutoff, double rate) noexcept
+{
+    const double k = 1.0 / std::tan (cutoff * juce::MathConstants<double>::pi / rate);
+    const double sqrt2 = std::sqrt (2.0);
+    const double n = 1.0 / (k * sqrt2 + 1.0 + k * k);
+
+    return { static_cast<float> (n),
+             static_cast<float> (2.0 * n),
+             static_cast<float> (n),
+             static_cast<float> ((1.0 - k * k) * 2.0 * n),
+             static_cast<float> ((1.0 - k * sqrt2 + k * k) * n) };
+}
+
+//==============================================================================
+void ShifterModule::prepare (juce::AudioBuffer<float>& circularBuffer, int channel, double newSampleRate)
+{
+    buffer = circularBuffer.getReadPointer (channel);
+    bufferLength = circularBuffer.getNumSamples();
+    sampleRate = newSampleRate;
+    time = 0.0;
+
+    // Scratch for regions that wrap past the end of the buffer, large enough for either mode.
+    const auto vintage = GrainConfig::forMode (vintageMode, sampleRate);
+    const auto normal = GrainConfig::forMode (normalMode, sampleRate);
+    const auto largestFade = std::max (std::min (vintage.window, vintage.compare), std::min (normal.window, normal.compare));
+    const auto largestWindow = std::max (vintage.window, normal.window);
+
+    grainA.prepare (largestFade);
+    grainB.prepare (largestFade);
+    search.prepare (largestWindow);
+
+    steadyDelaySamples = millisecondsToSamples (std::round (delayWatcher.plainValue), sampleRate);
+}
+
+void ShifterModule::applyConfig (const GrainConfig& newConfig) noexcept
+{
+    resetGrains();
+    config = newConfig;
+    config.compare = std::min (config.window, config.compare);
+}
+
+void ShifterModule::resetGrains() noexcept
+{
+    grainA.reset();
+    grainB.reset();
+}
+
+//==============================================================================
+void ShifterModule::updateParameters() noexcept
+{
+    for (auto* watcher : { &delayWatcher, &pitchWatcher, &wetLevelWatcher, &wetPanWatcher, &feedbackWatcher,
+                           &hicutWatcher, &lfoWatcher, &microPitchWatcher, &vintageWatcher, &offWatcher,
+                           &flangeWatcher })
+        watcher->update();
+
+    microPitchPolled.store (microPitchWatcher.isOn, std::memory_order_relaxed);
+
+    if (pitchWatcher.changed || microPitchWatcher.changed)
+    {
+        const auto octaves = microPitchWatcher.isOn ? toMicroPitch (pitchWatcher.plainValue) : pitchWatcher.plainValue;
+        pitchRatio = std::pow (2.0f, octaves);
+    }
+
+    if (delayWatcher.changed)
+    {
+        if (flangeWatcher.isOn)
+            resetGrains();
+
+        // At ratio 1 a sustaining grain keeps its distance to the write head and would
+        // never reach the new delay by itself.
+        if (pitchRatio == 1.0f)
+            restartRequested = true;
+    }
+
+    if (hicutWatcher.changed)
+    {
+        const auto c = computeHighCut (static_cast<double> (hicutWatcher.plainValue), sampleRate);
+        b0 = c.b0; b1 = c.b1; b2 = c.b2; a1 = c.a1; a2 = c.a2;
+    }
+
+    if (flangeWatcher.changed)
+        resetGrains();
+
+    if (offWatcher.changed)
+        resetGrains();
+
+    steadyDelaySamples = millisecondsToSamples (std::round (delayWatcher.plainValue), sampleRate);
+}
+
+//==============================================================================
+int ShifterModule::wrap (int bufferIndex) const noexcept
+{
+    return bufferIndex < 0 ? bufferIndex + bufferLength : bufferIndex % bufferLength;
+}
+
+int ShifterModule::delayInSamples (int sampleIndex, int numSamples) const noexcept
+{
+    if (! delayWatcher.changed || flangeWatcher.isOn)
+        return steadyDelaySamples;
+
+    // A linear ramp across the block from the previous value to the new one, in whole milliseconds.
+    const auto from = delayWatcher.prevPlainValue;
+    const auto milliseconds = (delayWatcher.plainValue - from) * static_cast<float> (sampleIndex)
+                                  / static_cast<float> (numSamples)
+                              + from;
+    return millisecondsToSamples (std::round (milliseconds), sampleRate);
+}
+
+float ShifterModule::getRatioAt (int sampleIndex) const noexcept
+{
+    const auto rate = lfoWatcher.plainValue;
+
+    if (! (rate > 0.0f))
+        return pitchRatio;
+
+    const double t = static_cast<double> (sampleIndex) / sampleRate + time;
+    const auto sweep = static_cast<float> (std::sin (2.0 * static_cast<double> (rate) * t * juce::MathConstants<double>::pi));
+    auto octaves = sweep * pitchWatcher.plainValue;
+
+    if (microPitchWatcher.isOn)
+        octaves = toMicroPitch (octaves);
+
+    return std::pow (2.0f, octaves);
+}
+
+float ShifterModule::processSample (int writePosition, int sampleIndex, int numSamples,
+                                    const Utils::AbstractInterpolator& interpolator) noexcept
+{
+    float out = 0.0f;
+
+    if (! offWatcher.isOn)
+    {
+        const int readIndex = wrap (writePosition - delayInSamples (sampleIndex, numSamples) + sampleIndex);
+
+        if (grainA.isIdle() && grainB.isIdle())
+        {
+            currentGrain = 0;
+
+            if (flangeWatcher.isOn)
+            {
+                const int minimum = millisecondsToSamples (config.flangeMinMs, sampleRate);
+                const int maximum = millisecondsToSamples (config.flangeMaxMs, sampleRate);
+                fixedTapSamples = millisecondsToSamples (config.flangeFixedMs, sampleRate);
+                grainA.startFlange (buffer, bufferLength, wrap (readIndex - minimum), minimum, maximum);
+            }
+            else
+            {
+                grainA.start (buffer, bufferLength, wrap (readIndex - config.window), config.window, config.compare);
+            }
+        }
+
+        const auto ratio = getRatioAt (sampleIndex);
+        scheduleGrains (readIndex);
+
+        const auto a = grainA.read (ratio, interpolator);
+        const auto y = flangeWatcher.isOn ? 0.5f * buffer[wrap (readIndex - fixedTapSamples)] + 0.5f * a
+                                          : a + grainB.read (ratio, interpolator);
+
+        // High cut, transposed direct form II.
+        out = y * b0 + z1;
+        z1 = y * b1 - a1 * out + z2;
+        z2 = y * b2 - a2 * out;
+    }
+
+    if (sampleIndex + 1 == numSamples)
+        time += static_cast<double> (numSamples) / sampleRate;
+
+    return out;
+}
+
+//==============================================================================
+void ShifterModule::scheduleGrains (int readIndex) noexcept
+{
+    auto& current = currentGrain == 0 ? grainA : grainB;
+    auto& other = currentGrain == 0 ? grainB : grainA;
+
+    current.setWriteIndex (readIndex);
+
+    const auto state = current.getState();
+
+    if (state == SpliceVoice::FadePending || state == SpliceVoice::FadeOut)
+    {
+        // the current grain is on its way out: start the next one
+    }
+    else if (restartRequested && state == SpliceVoice::Sustain)
+    {
+        current.requestFadeOut();
+    }
+    else
+    {
+        other.setWriteIndex (readIndex);
+        return;
+    }
+
+    restartRequested = false;
+    other.reset();
+
+    const int start = config.bestMatch ? findSpliceStart (current, readIndex) : findVintageStart (readIndex);
+
+    other.start (buffer, bufferLength, start, config.window, config.compare);
+    other.setWriteIndex (readIndex);
+    currentGrain = currentGrain == 0 ? 1 : 0;
+}
+
+int ShifterModule::findSpliceStart (SpliceVoice& current, int readIndex) noexcept
+{
+    const float* reference = current.getFadeRegion();
+
+    auto regionStart = readIndex - static_cast<int> (config.compare * 0.5) - config.window;
+
+    if (regionStart < 0)
+        regionStart += bufferLength;
+
+    const int offset = search.find (buffer, bufferLength, regionStart, config.window, reference, config.compare);
+    return wrap (offset + regionStart);
+}
+
+int ShifterModule::findVintageStart (int readIndex) const noexcept
+{
+    constexpr auto pi = juce::MathConstants<double>::pi;
+    const double t = (static_cast<double> (readIndex) / sampleRate + time) * static_cast<double> (0.4f);
+    const double wander = 0.4 * std::sin (2.0 * t * pi)
+                          + 0.3 * std::sin (t * static_cast<double> (2.9f) * pi)
+                          + 0.3 * std::sin (t * static_cast<double> (0.033f) * pi);
+
+    const float reach = static_cast<float> (config.window) * config.jitter;
+    const int offset = static_cast<int> (static_cast<float> (wander) * reach);
+    return wrap (readIndex - offset - config.window);
 }

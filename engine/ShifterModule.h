@@ -1,29 +1,176 @@
 #pragma once
 
+#include "BestMatchSearch.h"
+#include "LinkRegistry.h"
+#include "ParameterWatcher.h"
+#include "SpliceVoice.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <cstdint>
+#include <vector>
 
-/** One of the engine's two pitch-shifter voices. */
+namespace Utils
+{
+    class AbstractInterpolator;
+}
+
+/** The settings of a grain mode (vintage or normal), in samples at the current rate. */
+struct GrainConfig
+{
+    std::int32_t window = 0;     ///< grain window (samples)
+    std::int32_t compare = 0;    ///< cross-fade and best-match compare length (samples), never above window
+    bool bestMatch = true;       ///< splice at the best-matching offset rather than a wandering one
+    float jitter = 0.0f;         ///< wander of a vintage splice, as a fraction of the window
+    float flangeMinMs = 7.5f;    ///< smallest distance of the swept flange tap (ms)
+    float flangeMaxMs = 17.5f;   ///< largest distance of the swept flange tap (ms)
+    float flangeFixedMs = 12.5f; ///< distance of the fixed flange tap (ms)
+
+    /** The settings of mode 0 (vintage) or 1 (normal) at a sample rate in Hz. */
+    static GrainConfig forMode (int mode, double sampleRate);
+};
+
+/** One of the engine's two pitch-shifter voices.
+
+    It reads its channel of the processor's circular input buffer at its own delay
+    behind the write position and replays it at a changed pitch through two
+    cross-fading grain players; in flanger mode it mixes one swept grain with a fixed
+    tap instead. An LFO can turn the pitch setting into a vibrato depth, and a
+    second-order low-pass (the high cut) filters the result.
+
+    Everything but construction, the parameter set-up and prepare() runs on the audio
+    thread and allocates nothing.
+*/
 class ShifterModule
 {
 public:
+    /** Registration slots of the watchers in the link groups, and the groups' mirror flags. */
+    enum Slot
+    {
+        delaySlot, pitchSlot, wetLevelSlot, wetPanSlot, feedbackSlot, hicutSlot, lfoSlot,
+        microPitchSlot, vintageSlot, offSlot, flangeSlot, numSlots
+    };
+
     /** @param moduleIndex the module number, 1 or 2; it completes the parameter identifiers. */
     explicit ShifterModule (std::uint8_t moduleIndex);
+    ~ShifterModule();
 
     std::uint8_t getIndex() const noexcept { return index; }
 
+    //==============================================================================
     /** Appends the module's eleven parameters to the processor's layout, in host order. */
     void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout);
 
-    /** The pitch text of a value in octaves, on the micro-pitch scale the engine last polled. */
+    /** Binds the eleven watchers to the module's parameters and registers them in the
+        link groups, in slot order. */
+    void attachParameters (juce::AudioProcessorValueTreeState& state, LinkRegistry& registry);
+
+    /** Registers a watcher at the next slot of this module. */
+    void registerWatcher (LinkRegistry& registry, ParameterWatcher& watcher, std::uint8_t mirrorFlags);
+
+    /** The pitch text of a value in octaves, on the micro-pitch scale the engine last polled.
+        Safe to call from any thread. */
     juce::String getPitchText (float value) const;
 
+    //==============================================================================
+    /** Binds the module to one channel of the circular buffer (not owned) at a sample
+        rate in Hz, rewinds its running time and sizes its scratch arrays. Allocates. */
+    void prepare (juce::AudioBuffer<float>& circularBuffer, int channel, double newSampleRate);
+
+    /** Resets both grains and takes up new grain-mode settings. */
+    void applyConfig (const GrainConfig& newConfig) noexcept;
+
+    /** Polls the eleven watchers and takes up their changes; once per block. */
+    void updateParameters() noexcept;
+
+    /** The module's output for sample sampleIndex of a block of numSamples whose first
+        input sample was written at writePosition of the circular buffer. */
+    float processSample (int writePosition, int sampleIndex, int numSamples,
+                         const Utils::AbstractInterpolator& interpolator) noexcept;
+
+    /** The pitch ratio for sample sampleIndex of the current block: the pitch setting,
+        or with the LFO running a vibrato between its inverse and itself. */
+    float getRatioAt (int sampleIndex) const noexcept;
+
+    /** Both grain players back to idle. */
+    void resetGrains() noexcept;
+
+    //==============================================================================
+    bool isOff() const noexcept     { return offWatcher.isOn; }
+    bool isVintage() const noexcept { return vintageWatcher.isOn; }
+
+    /** The feedback parameter's normalised value, 0 to 1 for 0 to 100 %. */
+    float getFeedbackAmount() const noexcept { return feedbackWatcher.norm; }
+
+    const ParameterWatcher& getWetLevelWatcher() const noexcept { return wetLevelWatcher; }
+    const ParameterWatcher& getWetPanWatcher() const noexcept   { return wetPanWatcher; }
+
+    const std::vector<ParameterWatcher*>& getRegisteredWatchers() const noexcept { return registeredWatchers; }
+
+    double getSampleRate() const noexcept           { return sampleRate; }
+    const GrainConfig& getConfig() const noexcept   { return config; }
+    float getPitchRatio() const noexcept            { return pitchRatio; }
+    double getTime() const noexcept                 { return time; }
+    bool isRestartRequested() const noexcept        { return restartRequested; }
+    const SpliceVoice& getGrain (int which) const noexcept { return which == 0 ? grainA : grainB; }
+    int getCurrentGrain() const noexcept            { return currentGrain; }
+
+    struct HighCutCoefficients { float b0, b1, b2, a1, a2; };
+    HighCutCoefficients getHighCutCoefficients() const noexcept { return { b0, b1, b2, a1, a2 }; }
+
+    /** The bilinear-transform Butterworth low-pass at a corner frequency (Hz) and rate (Hz). */
+    static HighCutCoefficients computeHighCut (double cutoff, double sampleRate) noexcept;
+
+    /** Milliseconds to whole samples at a rate: rounded, halves away from zero. */
+    static int millisecondsToSamples (double milliseconds, double sampleRate) noexcept;
+
 private:
+    void scheduleGrains (int readIndex) noexcept;
+    int findSpliceStart (SpliceVoice& current, int readIndex) noexcept;
+    int findVintageStart (int readIndex) const noexcept;
+    int delayInSamples (int sampleIndex, int numSamples) const noexcept;
+    int wrap (int bufferIndex) const noexcept;
+
     std::uint8_t index;
 
-    // The micro-pitch state as the engine last polled it (the audio thread writes it).
-    bool microPitchPolled = false;
+    ParameterWatcher delayWatcher { ParameterWatcher::Kind::floatValue };
+    ParameterWatcher pitchWatcher { ParameterWatcher::Kind::floatValue };
+    ParameterWatcher wetLevelWatcher { ParameterWatcher::Kind::floatValue };
+    ParameterWatcher wetPanWatcher { ParameterWatcher::Kind::floatValue };
+    ParameterWatcher feedbackWatcher { ParameterWatcher::Kind::floatValue };
+    ParameterWatcher hicutWatcher { ParameterWatcher::Kind::floatValue };
+    ParameterWatcher lfoWatcher { ParameterWatcher::Kind::floatValue };
+    ParameterWatcher microPitchWatcher { ParameterWatcher::Kind::boolValue };
+    ParameterWatcher vintageWatcher { ParameterWatcher::Kind::boolValue };
+    ParameterWatcher offWatcher { ParameterWatcher::Kind::boolValue };
+    ParameterWatcher flangeWatcher { ParameterWatcher::Kind::boolValue };
+
+    std::vector<ParameterWatcher*> registeredWatchers;
+
+    SpliceVoice grainA, grainB;
+    GrainConfig config;
+
+    const float* buffer = nullptr;
+    std::int32_t bufferLength = 0;
+    double sampleRate = 0.0;
+    float pitchRatio = 1.0f;
+    std::uint8_t currentGrain = 0;
+    bool restartRequested = false;
+    std::int32_t fixedTapSamples = 0;
+    double time = 0.0;
+
+    float b0 = 0.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+    float z1 = 0.0f, z2 = 0.0f;
+
+    // The delay in samples while it holds still over a block (worked out once per block).
+    int steadyDelaySamples = 0;
+
+    // The best-match search, with its scratch for a region that wraps past the end of the buffer.
+    BestMatchSearch search;
+
+    // The micro-pitch state as last polled, for the pitch text on other threads.
+    std::atomic<bool> microPitchPolled { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ShifterModule)
 };

@@ -1,0 +1,353 @@
+#include "engine/ShifterModule.h"
+#include "support/ProcessorDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+    /** Plain transposed direct form II biquad, as the module's high cut runs it. */
+    struct ReferenceHighCut
+    {
+        explicit ReferenceHighCut (ShifterModule::HighCutCoefficients c) : k (c) {}
+
+        float process (float y)
+        {
+            const float out = y * k.b0 + z1;
+            z1 = y * k.b1 - k.a1 * out + z2;
+            z2 = y * k.b2 - k.a2 * out;
+            return out;
+        }
+
+        ShifterModule::HighCutCoefficients k;
+        float z1 = 0.0f, z2 = 0.0f;
+    };
+
+    /** Module 1 alone on a mono channel: dry muted, module 2 off, parameters taken up. */
+    ProcessorDriver soloModule (double rate = 48000.0, int numOutputs = 1)
+    {
+        ProcessorDriver d (1, numOutputs, rate, 512);
+        d.set ("dryLvl", -32.0f);
+        d.set ("off2", 1.0f);
+        return d;
+    }
+
+    /** Power of a signal at one frequency (Goertzel). */
+    double powerAt (const float* x, int n, double frequency, double rate)
+    {
+        const double w = 2.0 * juce::MathConstants<double>::pi * frequency / rate;
+        const double coefficient = 2.0 * std::cos (w);
+        double s1 = 0.0, s2 = 0.0;
+
+        for (int i = 0; i < n; ++i)
+        {
+            const double s0 = x[i] + coefficient * s1 - s2;
+            s2 = s1;
+            s1 = s0;
+        }
+
+        return s1 * s1 + s2 * s2 - coefficient * s1 * s2;
+    }
+
+    double strongestFrequency (const float* x, int n, double from, double to, double step, double rate)
+    {
+        double best = from, bestPower = -1.0;
+
+        for (double f = from; f <= to; f += step)
+        {
+            const auto p = powerAt (x, n, f, rate);
+
+            if (p > bestPower)
+            {
+                bestPower = p;
+                best = f;
+            }
+        }
+
+        return best;
+    }
+
+    //==============================================================================
+    TEST (GrainModes, WindowsFollowTheSampleRate)
+    {
+        struct Case { double rate; int mode, window, compare; bool bestMatch; };
+
+        for (const auto& c : { Case { 44100.0, 0, 1323, 1323, false }, Case { 44100.0, 1, 551, 276, true },
+                               Case { 48000.0, 0, 1440, 1440, false }, Case { 48000.0, 1, 600, 300, true } })
+        {
+            const auto config = GrainConfig::forMode (c.mode, c.rate);
+            EXPECT_EQ (config.window, c.window) << c.rate << " mode " << c.mode;
+            EXPECT_EQ (config.compare, c.compare) << c.rate << " mode " << c.mode;
+            EXPECT_EQ (config.bestMatch, c.bestMatch);
+        }
+
+        const auto vintage = GrainConfig::forMode (0, 48000.0);
+        EXPECT_FLOAT_EQ (vintage.jitter, 0.025f);
+        EXPECT_FLOAT_EQ (vintage.flangeFixedMs, 12.5f);
+        const auto normal = GrainConfig::forMode (1, 48000.0);
+        EXPECT_FLOAT_EQ (normal.flangeMinMs, 0.1f);
+        EXPECT_FLOAT_EQ (normal.flangeMaxMs, 5.1f);
+        EXPECT_FLOAT_EQ (normal.flangeFixedMs, 0.0f);
+    }
+
+    TEST (HighCut, ButterworthCoefficientsAt44100)
+    {
+        const auto c = ShifterModule::computeHighCut (20000.0, 44100.0);
+        const double k = 1.0 / std::tan (20000.0 * juce::MathConstants<double>::pi / 44100.0);
+        EXPECT_NEAR (k, 0.14708, 1.0e-5);
+        EXPECT_NEAR (c.b0, 0.81324f, 1.0e-5f);
+        EXPECT_NEAR (c.b1, 1.62649f, 1.0e-5f);
+        EXPECT_NEAR (c.b2, 0.81324f, 1.0e-5f);
+        EXPECT_NEAR (c.a1, 1.59130f, 1.0e-5f);
+        EXPECT_NEAR (c.a2, 0.66168f, 1.0e-5f);
+        EXPECT_EQ (c.b1, 2.0f * c.b0);
+
+        // The module computes them at its rate in its first block.
+        auto d = soloModule (44100.0);
+        d.settle();
+        const auto m = d.processor->getModule (0).getHighCutCoefficients();
+        EXPECT_EQ (m.b0, c.b0);
+        EXPECT_EQ (m.a1, c.a1);
+        EXPECT_EQ (m.a2, c.a2);
+    }
+
+    TEST (HighCut, CoefficientsKeepTheirRateUntilTheCutOffMoves)
+    {
+        auto d = soloModule (44100.0);
+        d.set ("hicut1", 5000.0f);
+        d.settle();
+        const auto before = d.processor->getModule (0).getHighCutCoefficients();
+
+        d.prepare (96000.0, 512);
+        d.settle();
+        EXPECT_EQ (d.processor->getModule (0).getHighCutCoefficients().b0, before.b0);
+        EXPECT_EQ (d.processor->getModule (0).getConfig().window, 1200);
+
+        d.set ("hicut1", 5001.0f);
+        d.settle();
+        EXPECT_EQ (d.processor->getModule (0).getHighCutCoefficients().b0,
+                   ShifterModule::computeHighCut (5001.0, 96000.0).b0);
+    }
+
+    //==============================================================================
+    TEST (PitchRatio, SemitonesMicroPitchAndLfo)
+    {
+        auto d = soloModule();
+        const auto& m = d.processor->getModule (0);
+
+        d.set ("pitch1", 7.0f / 12.0f);
+        d.settle();
+        EXPECT_FLOAT_EQ (m.getPitchRatio(), std::pow (2.0f, 7.0f / 12.0f));
+
+        d.set ("pitch1", 1.0f);
+        d.set ("micropitch1", 1.0f);
+        d.settle();
+        EXPECT_EQ (m.getPitchRatio(), std::pow (2.0f, 1.0f * 50.0f / 1200.0f));
+        EXPECT_NEAR (m.getPitchRatio(), std::pow (2.0, 50.0 / 1200.0), 1.0e-6);
+
+        // With the LFO the pitch becomes a vibrato depth: between 2^-p and 2^p at the rate.
+        d.set ("micropitch1", 0.0f);
+        d.set ("pitch1", 0.5f);
+        d.set ("lfo1", 2.0f);
+        d.settle();
+        float lowest = 10.0f, highest = 0.0f;
+
+        for (int s = 0; s < 24000; ++s)
+        {
+            lowest = std::min (lowest, m.getRatioAt (s));
+            highest = std::max (highest, m.getRatioAt (s));
+        }
+
+        EXPECT_NEAR (highest, std::sqrt (2.0f), 1.0e-5f);
+        EXPECT_NEAR (lowest, 1.0f / std::sqrt (2.0f), 1.0e-5f);
+        EXPECT_NEAR (m.getRatioAt (6000), std::sqrt (2.0f), 1.0e-6f); // a quarter period of 2 Hz at 48 kHz
+        EXPECT_FLOAT_EQ (m.getRatioAt (0), 1.0f);
+
+        d.set ("pitch1", 0.0f);
+        d.settle();
+
+        for (int s = 0; s < 24000; s += 97)
+            EXPECT_EQ (m.getRatioAt (s), 1.0f);
+    }
+
+    TEST (PitchShift, SevenSemitonesUpComesOutAtTheRatioOfTheFrequency)
+    {
+        for (const bool vintage : { false, true })
+        {
+            auto d = soloModule();
+            d.set ("pitch1", 7.0f / 12.0f);
+            d.set ("vintage1", vintage ? 1.0f : 0.0f);
+            d.settle();
+
+            const auto input = ProcessorDriver::sine (440.0, 48000.0, 96000, 0.5f);
+            const auto output = d.run (input, 512);
+
+            // Vintage grains are long and cross-fade over a whole window, which smears the
+            // spectrum around the shifted tone more than the short normal-mode grains do.
+            const auto measured = strongestFrequency (output.getReadPointer (0, 24000), 72000, 600.0, 720.0, 0.25, 48000.0);
+            const auto expected = 440.0 * std::pow (2.0, 7.0 / 12.0);
+            EXPECT_NEAR (measured, expected, vintage ? expected * 0.03 : 1.0) << (vintage ? "vintage" : "normal");
+        }
+    }
+
+    TEST (PitchShift, OctaveDownHalvesTheFrequency)
+    {
+        auto d = soloModule();
+        d.set ("pitch1", -1.0f);
+        d.settle();
+
+        const auto output = d.run (ProcessorDriver::sine (880.0, 48000.0, 72000, 0.5f), 512);
+        EXPECT_NEAR (strongestFrequency (output.getReadPointer (0, 24000), 48000, 380.0, 500.0, 0.25, 48000.0), 440.0, 1.0);
+    }
+
+    //==============================================================================
+    TEST (PitchZero, FirstGrainStartsOneWindowBehindTheDelayedReadIndex)
+    {
+        auto d = soloModule();
+        d.set ("delay1", 100.0f);
+        d.settle();
+        const auto& m = d.processor->getModule (0);
+        const int length = d.processor->getCircularLength();
+        const int window = m.getConfig().window;
+
+        d.run (ProcessorDriver::noise (1), 1);
+
+        const auto& a = m.getGrain (0);
+        EXPECT_EQ (a.getState(), SpliceVoice::FadeIn);
+        EXPECT_EQ (a.getStartIndex(), (0 - 4800 - window + length) % length);
+        EXPECT_EQ (m.getCurrentGrain(), 0);
+    }
+
+    TEST (PitchZero, OutputIsTheDelayedInputThroughTheHighCut)
+    {
+        // The first poll counts as a delay change at ratio 1, so the first grain is spliced
+        // once as soon as it sustains. That splice happens in the silence before the delayed
+        // input arrives, where every offset scores 0 and the tie goes to the last one: the
+        // new grain sits compare + compare / 2 + 1 samples behind the read index and then
+        // sustains for good.
+        auto d = soloModule();
+        d.set ("delay1", 100.0f);
+        d.set ("hicut1", 9000.0f);
+        d.settle();
+        const auto& m = d.processor->getModule (0);
+        const int compare = m.getConfig().compare;
+        const int lag = 4800 + compare + compare / 2 + 1;
+
+        const auto input = ProcessorDriver::noise (24000);
+        const auto output = d.run (input, 256);
+
+        ReferenceHighCut reference (m.getHighCutCoefficients());
+
+        for (int t = 0; t < input.getNumSamples(); ++t)
+        {
+            const float expected = reference.process (t >= lag ? input.getSample (0, t - lag) : 0.0f);
+            ASSERT_EQ (output.getSample (0, t), expected) << "sample " << t;
+        }
+
+        EXPECT_EQ (m.getGrain (m.getCurrentGrain()).getState(), SpliceVoice::Sustain);
+        EXPECT_FALSE (m.isRestartRequested());
+    }
+
+    TEST (PitchZero, DelayChangeFadesTheSustainingGrainAndStartsAtTheNewDelay)
+    {
+        auto d = soloModule();
+        d.set ("delay1", 50.0f);
+        d.settle();
+        const auto& m = d.processor->getModule (0);
+        d.run (ProcessorDriver::noise (9600), 480);
+
+        const int sustaining = m.getCurrentGrain();
+        ASSERT_EQ (m.getGrain (sustaining).getState(), SpliceVoice::Sustain);
+        const float position = m.getGrain (sustaining).getPosition();
+
+        d.set ("delay1", 60.0f);
+        d.run (ProcessorDriver::noise (1, 0.5f, 1, 99), 1);
+
+        EXPECT_NE (m.getCurrentGrain(), sustaining);
+        const auto& old = m.getGrain (sustaining);
+        EXPECT_EQ (old.getState(), SpliceVoice::FadePending);
+        EXPECT_FLOAT_EQ (old.getFadeOutPosition(), position + 2.0f);
+
+        // The new grain starts in the search region before the read index, which the delay
+        // ramp across the block still puts at the previous delay (2400 samples) at its first sample.
+        const int length = d.processor->getCircularLength();
+        const int readIndex = (d.processor->getWritePosition() - 1 - 2400 + length) % length;
+        const int behind = (readIndex - m.getGrain (m.getCurrentGrain()).getStartIndex() + length) % length;
+        const int window = m.getConfig().window, compare = m.getConfig().compare;
+        EXPECT_GT (behind, compare / 2);
+        EXPECT_LE (behind, compare / 2 + window);
+    }
+
+    //==============================================================================
+    TEST (Flanger, DistancesOfBothModes)
+    {
+        struct Case { bool vintage; int minimum, maximum; };
+
+        for (const auto& c : { Case { false, 5, 245 }, Case { true, 360, 840 } })
+        {
+            auto d = soloModule();
+            d.set ("flange1", 1.0f);
+            d.set ("vintage1", c.vintage ? 1.0f : 0.0f);
+            d.settle();
+            d.run (ProcessorDriver::noise (1), 1);
+
+            const auto& a = d.processor->getModule (0).getGrain (0);
+            EXPECT_EQ (a.getState(), SpliceVoice::FlangeFallBack);
+            EXPECT_EQ (a.getFade(), c.minimum);
+            EXPECT_EQ (a.getSpan(), c.maximum);
+            EXPECT_TRUE (d.processor->getModule (0).getGrain (1).isIdle());
+        }
+    }
+
+    TEST (Flanger, NormalModeFixedTapIsTheReadIndexItself)
+    {
+        // At ratio 1 the swept tap stays at its start; the output is half the delayed input
+        // plus half of it 0.1 ms (5 samples) earlier, through the high cut.
+        auto d = soloModule();
+        d.set ("flange1", 1.0f);
+        d.set ("delay1", 10.0f);
+        d.settle();
+        const auto input = ProcessorDriver::noise (4800);
+        const auto output = d.run (input, 100);
+
+        ReferenceHighCut reference (d.processor->getModule (0).getHighCutCoefficients());
+        const auto at = [&] (int t) { return t >= 0 ? input.getSample (0, t) : 0.0f; };
+
+        for (int t = 0; t < 4800; ++t)
+        {
+            const float expected = reference.process (0.5f * at (t - 480) + 0.5f * at (t - 485));
+            ASSERT_EQ (output.getSample (0, t), expected) << t;
+        }
+    }
+
+    TEST (ModuleOff, SilentWhileTimeRunsOn)
+    {
+        auto d = soloModule();
+        d.set ("off1", 1.0f);
+        d.set ("dryLvl", -32.0f);
+        d.settle();
+        const auto output = d.run (ProcessorDriver::noise (4800), 480);
+
+        EXPECT_EQ (output.getMagnitude (0, 0, 4800), 0.0f);
+        EXPECT_DOUBLE_EQ (d.processor->getModule (0).getTime(), 4800.0 / 48000.0);
+        EXPECT_TRUE (d.processor->getModule (0).getGrain (0).isIdle());
+
+        d.set ("off1", 0.0f);
+        d.run (ProcessorDriver::noise (1), 1);
+        EXPECT_EQ (d.processor->getModule (0).getGrain (0).getState(), SpliceVoice::FadeIn);
+    }
+
+    TEST (PitchText, FollowsMicroPitchAfterTheNextBlock)
+    {
+        ProcessorDriver d;
+        auto& pitch = d.parameter ("pitch2");
+        EXPECT_EQ (pitch.getText (pitch.convertTo0to1 (-0.5f), 0), "-600");
+
+        d.set ("micropitch2", 1.0f);
+        EXPECT_EQ (pitch.getText (pitch.convertTo0to1 (-0.5f), 0), "-600");
+        d.settle();
+        EXPECT_EQ (pitch.getText (pitch.convertTo0to1 (-0.5f), 0), "-25");
+        EXPECT_EQ (pitch.getText (1.0f, 0), "50");
+    }
+}
