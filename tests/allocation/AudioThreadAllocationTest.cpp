@@ -142,5 +142,11 @@ namespace
 
     INSTANTIATE_TEST_SUITE_P (Layouts, AudioThread, ::testing::Values (
         Scenario { 1, 2, 48000.0, 256 }, Scenario { 2, 2, 44100.0, 1024 }, Scenario { 1, 1, 96000.0, 64 },
-        Scenario { 2, 2, 48000.0, 100000 }));
+        Scenario { 2, 2, 48000.0, 100000 }),
+        [] (const auto& info)
+        {
+            const auto& s = info.param;
+            return std::to_string (s.ins) + "in" + std::to_string (s.outs) + "out_" + std::to_string ((int) s.rate)
+                   + "Hz_" + std::to_string (s.blockSize);
+        });
 }

@@ -33,7 +33,8 @@ namespace
         PanCase { -1.0f, 1.681793f, 0.0f },
         PanCase { 1.0f, 0.0f, 1.681793f },
         PanCase { 0.5f, 0.594604f, 1.355403f },
-        PanCase { -0.3f, 1.217468f, 0.765286f }));
+        PanCase { -0.3f, 1.217468f, 0.765286f }),
+        [] (const auto& info) { return "case" + std::to_string (info.index); });
 
     TEST (PanLaw, CentreIsExactlyUnity)
     {
@@ -695,7 +696,8 @@ namespace
 
     INSTANTIATE_TEST_SUITE_P (RatesAndBlocks, OutputSafety, ::testing::Values (
         SafetyCase { 44100.0, 1 }, SafetyCase { 44100.0, 8192 }, SafetyCase { 48000.0, 37 }, SafetyCase { 48000.0, 512 },
-        SafetyCase { 96000.0, 256 }, SafetyCase { 96000.0, 4096 }, SafetyCase { 192000.0, 3 }, SafetyCase { 192000.0, 8192 }));
+        SafetyCase { 96000.0, 256 }, SafetyCase { 96000.0, 4096 }, SafetyCase { 192000.0, 3 }, SafetyCase { 192000.0, 8192 }),
+        [] (const auto& info) { return std::to_string ((int) info.param.rate) + "Hz_" + std::to_string (info.param.blockSize); });
 
     //==============================================================================
     struct Settings

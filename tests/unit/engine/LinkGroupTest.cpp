@@ -227,7 +227,8 @@ namespace
         MaskCase { 9, "copy", "mirror", "copy" },
         MaskCase { 12, "mirror", "mirror", "copy" },
         MaskCase { 5, "mirror", "mirror", "copy" },
-        MaskCase { 13, "mirror", "mirror", "copy" }));
+        MaskCase { 13, "mirror", "mirror", "copy" }),
+        [] (const auto& info) { return "mask" + std::to_string ((int) info.param.mask); });
 
     TEST (LinkRegistry, MirrorNegatesSymmetricPlainValues)
     {
