@@ -166,7 +166,7 @@ void MainLookAndFeel::drawAlertIcon (juce::Graphics& g, juce::MessageBoxIconType
 
 int MainLookAndFeel::getAlertWindowButtonHeight()
 {
-    return alertButtonHeight;
+    return 30;
 }
 
 //==============================================================================

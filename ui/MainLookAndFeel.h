@@ -38,9 +38,6 @@ public:
     static constexpr juce::uint32 resizerLightColour = 0xffffffff;      ///< light lines of the corner resizer
     static constexpr juce::uint32 resizerDarkColour = 0xff000000;       ///< dark lines of the corner resizer
 
-    /** Height of the buttons of alert windows, in pixels. */
-    static constexpr int alertButtonHeight = 30;
-
     //==============================================================================
     /** Builds the base class's default dark scheme and sets the editor's own colour identifiers. */
     MainLookAndFeel();

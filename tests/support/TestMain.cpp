@@ -1,4 +1,5 @@
 #include "TestEnvironment.h"
+#include "VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -7,6 +8,8 @@
 
 int main (int argc, char** argv)
 {
+    VirtualDisplay::prepareForWindows();
+
     // A child run (see TestEnvironment::ChildEntry) shares its parent's scratch folder.
     if (argc >= 3 && std::strcmp (argv[1], "--child") == 0)
     {

@@ -4,7 +4,8 @@
 
 #include <functional>
 
-// Everything here draws into images, so no window or display is needed.
+// The cases draw into images, so most need no window or display; those that do say so and are
+// skipped without one.
 
 static juce::Image blankImage (int width, int height)
 {
@@ -75,6 +76,19 @@ static juce::Colour mostOpaquePixel (const juce::Image& image)
     return best;
 }
 
+/** Full-block glyphs: their inner pixels are fully covered, so they show the text colour itself. */
+static juce::String solidText()
+{
+    return juce::String::fromUTF8 ("\xe2\x96\x88\xe2\x96\x88\xe2\x96\x88");
+}
+
+/** The pixel in the middle of everything drawn: inside a solid text, its own colour and alpha. */
+static juce::Colour centrePixel (const juce::Image& image)
+{
+    const auto centre = opaqueBounds (image, 1).getCentre();
+    return image.getPixelAt (centre.x, centre.y);
+}
+
 static bool isTransparent (const juce::Image& image)
 {
     return opaqueBounds (image, 1).isEmpty();
@@ -142,7 +156,7 @@ TEST_P (MainLookAndFeelButtonFont, IsEightTenthsOfTheHeightUpToSixteen)
 
 INSTANTIATE_TEST_SUITE_P (MainLookAndFeel, MainLookAndFeelButtonFont, ::testing::Values (
     ButtonFontCase { 30, 16.0f }, ButtonFontCase { 15, 12.0f }, ButtonFontCase { 20, 16.0f },
-    ButtonFontCase { 22, 16.0f }, ButtonFontCase { 10, 8.0f }, ButtonFontCase { 0, 0.0f }));
+    ButtonFontCase { 22, 16.0f }, ButtonFontCase { 10, 8.0f }, ButtonFontCase { 60, 16.0f }));
 
 //==============================================================================
 class MainLookAndFeelButtonTest : public MainLookAndFeelTest
@@ -192,6 +206,8 @@ TEST_F (MainLookAndFeelButtonTest, FaceIsBlueAndLighterOnlyUnderTheMouse)
         EXPECT_TRUE (isPixel (image, 60, 15, c.face));
         EXPECT_TRUE (isPixel (image, 4, 15, c.face));
         EXPECT_TRUE (isPixel (image, 0, 0, 0x00000000)) << "corners are rounded";
+        EXPECT_LT (image.getPixelAt (1, 1).getAlpha(), 64) << "with a corner size of 8";
+        EXPECT_GT (image.getPixelAt (3, 3).getAlpha(), 192);
 
         // The outline straddles the edge: its inner half darkens the face's outermost pixels.
         const auto edge = image.getPixelAt (60, 0);
@@ -216,13 +232,14 @@ TEST_F (MainLookAndFeelButtonTest, TextIsWhiteOrangeWhenToggledAndHalfAlphaWhenD
     {
         SCOPED_TRACE (::testing::Message() << "toggled " << c.toggled << ", enabled " << c.buttonEnabled
                                            << ", parent enabled " << c.parentEnabled);
+        button.setButtonText (solidText());
         button.setToggleState (c.toggled, juce::dontSendNotification);
         button.setEnabled (c.buttonEnabled);
         parent.setEnabled (c.parentEnabled);
 
-        const auto strongest = mostOpaquePixel (drawText());
-        EXPECT_NEAR (strongest.getAlpha(), c.alpha, 2);
-        EXPECT_TRUE (hasRgb (strongest, c.colour, 4));
+        const auto text = centrePixel (drawText());
+        EXPECT_NEAR (text.getAlpha(), c.alpha, 2);
+        EXPECT_TRUE (hasRgb (text, c.colour, 4));
     }
 }
 
@@ -251,17 +268,24 @@ TEST_F (MainLookAndFeelButtonTest, TextIsCentredAndSizedByTheButtonHeight)
 
 TEST_F (MainLookAndFeelButtonTest, TextIndentShrinksOnAConnectedEdge)
 {
-    button.setButtonText ("HHHHHHHHHHHHHHHHHHHHHHHHHHHHHH");
-    button.setSize (120, 30);
+    // A text a little too wide for the button is squeezed to fill exactly the space between the indents.
+    const auto text = solidText() + solidText();
+    const auto natural = lookAndFeel.getTextButtonFont (button, 30).getStringWidthFloat (text);
+    const auto width = 18 + (int) (natural * 0.75f);
+    ASSERT_LT ((float) (width - 10), natural);
+
+    button.setButtonText (text);
+    button.setSize (width, 30);
     const auto free = opaqueBounds (drawText());
 
     button.setConnectedEdges (juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight);
     const auto connected = opaqueBounds (drawText());
 
     // Corner 15: the indent is min (10, 2 + 15 / 2) = 9 on a free edge, 2 + 15 / 4 = 5 on a connected one.
-    EXPECT_NEAR (free.getX(), 9, 2);
-    EXPECT_NEAR (connected.getX(), free.getX() - 4, 1);
-    EXPECT_NEAR (connected.getRight(), free.getRight() + 4, 1);
+    EXPECT_NEAR (free.getX(), 9, 1);
+    EXPECT_NEAR (free.getRight(), width - 9, 1);
+    EXPECT_NEAR (connected.getX(), 5, 1);
+    EXPECT_NEAR (connected.getRight(), width - 5, 1);
 }
 
 TEST_F (MainLookAndFeelButtonTest, SnapshotPaintsTheButtonThroughTheLookAndFeel)
@@ -319,7 +343,8 @@ TEST_F (MainLookAndFeelTextEditorTest, UnfocusedOutlineIsGreyAndDisabledHasNone)
     EXPECT_TRUE (isPixel (grey, 50, 1, 0x80444444, 3));
     EXPECT_TRUE (isPixel (grey, 50, 0, 0x80444444, 3));
     EXPECT_TRUE (isPixel (grey, 50, 12, 0x00000000));
-    EXPECT_TRUE (isPixel (grey, 99, 12, 0x00000000)) << "the size is the editor's";
+    EXPECT_TRUE (isPixel (grey, 99, 12, 0x80444444, 3));
+    EXPECT_TRUE (isPixel (grey, 100, 12, 0x00000000)) << "the size is the editor's";
 
     editor.setReadOnly (true);
     EXPECT_TRUE (isPixel (drawOutline(), 50, 1, 0x80444444, 3));
@@ -336,7 +361,7 @@ protected:
     struct Item
     {
         bool separator = false, active = true, highlighted = false, ticked = false, subMenu = false;
-        juce::String text = "IIII", shortcut;
+        juce::String text = solidText(), shortcut;
         const juce::Drawable* icon = nullptr;
         const juce::Colour* colour = nullptr;
     };
@@ -410,17 +435,12 @@ TEST_F (MainLookAndFeelMenuTest, ItemTextAndFaceFollowTheItemsState)
         const auto text = pixelBounds (image, [] (juce::Colour p) { return p.getRed() > 0x90; });
         ASSERT_FALSE (text.isEmpty());
         // Icon column: area reduced by 1, then by min (5, 200 / 20), then round (22 / 1.3) = 17 pixels.
-        EXPECT_NEAR (text.getX(), 23, 2);
+        EXPECT_NEAR (text.getX(), 23, 1);
         EXPECT_NEAR (text.getCentreY(), 12, 2);
 
-        auto strongest = juce::Colour (0x00000000);
-        for (auto y = text.getY(); y < text.getBottom(); ++y)
-            for (auto x = text.getX(); x < text.getRight(); ++x)
-                if (image.getPixelAt (x, y).getRed() > 0x90 && image.getPixelAt (x, y).getAlpha() > strongest.getAlpha())
-                    strongest = image.getPixelAt (x, y);
-
-        EXPECT_TRUE (hasRgb (strongest, c.text, 4));
-        EXPECT_NEAR (strongest.getAlpha(), c.textAlpha, 3);
+        const auto textPixel = image.getPixelAt (text.getCentreX(), text.getCentreY());
+        EXPECT_TRUE (hasRgb (textPixel, c.text, 4));
+        EXPECT_NEAR (textPixel.getAlpha(), c.textAlpha, 2);
     }
 }
 
@@ -492,10 +512,13 @@ TEST_F (MainLookAndFeelMenuTest, SubMenuArrowAndShortcutUseTheAccentColour)
 
     Item shortcut;
     shortcut.text = {};
-    shortcut.shortcut = "IIII";
+    shortcut.shortcut = solidText();
     const auto shortcutBounds = opaqueBounds (drawItem (shortcut), 100);
-    EXPECT_NEAR (shortcutBounds.getRight(), 191, 2) << "right-aligned";
-    EXPECT_TRUE (hasRgb (mostOpaquePixel (drawItem (shortcut)), 0xffa0a0a0, 4));
+    EXPECT_NEAR (shortcutBounds.getRight(), 191, 1) << "right-aligned";
+    const auto textBounds = opaqueBounds (drawItem (Item()), 100);
+    EXPECT_NEAR ((float) shortcutBounds.getHeight(), (float) textBounds.getHeight() * 0.75f, 1.0f)
+        << "three quarters of the item's font";
+    EXPECT_TRUE (hasRgb (centrePixel (drawItem (shortcut)), 0xffa0a0a0, 4));
 }
 
 TEST_F (MainLookAndFeelMenuTest, SectionHeaderIsGreyPlainAndBottomLeft)
@@ -542,106 +565,11 @@ TEST_F (MainLookAndFeelMenuTest, ScrollArrowsFadeTheBackgroundAwayFromTheEdge)
 
         // Triangle 12 wide between rows 6 and 12, pointing away from the menu's items.
         EXPECT_TRUE (isPixel (image, 50, 9, 0xfff0f0f0));
-        EXPECT_TRUE (isPixel (image, up ? 44 : 45, up ? 11 : 6, 0xfff0f0f0, 128));
+        EXPECT_TRUE (isPixel (image, 45, up ? 11 : 6, 0xfff0f0f0));
+        EXPECT_TRUE (isPixel (image, 54, up ? 11 : 6, 0xfff0f0f0));
         EXPECT_FALSE (hasRgb (image.getPixelAt (50, up ? 13 : 5), 0xfff0f0f0, 40));
         EXPECT_FALSE (hasRgb (image.getPixelAt (40, 9), 0xfff0f0f0, 40));
     }
-}
-
-//==============================================================================
-class MainLookAndFeelAlertTest : public MainLookAndFeelTest
-{
-protected:
-    static constexpr juce::uint32 textColour = 0xffffffff;
-
-    juce::Image drawBox (juce::MessageBoxIconType iconType)
-    {
-        juce::AlertWindow window ("Title", "Message", iconType);
-        window.setSize (400, 200);
-
-        juce::AttributedString text;
-        text.append ("HHHH", juce::Font (20.0f), juce::Colour (textColour));
-        juce::TextLayout layout;
-        layout.createLayout (text, 300.0f);
-
-        auto image = blankImage (400, 200);
-        juce::Graphics g (image);
-        lookAndFeel.drawAlertBox (g, window, { 20, 10, 300, 120 }, layout);
-        return image;
-    }
-
-    static juce::Rectangle<int> textBounds (const juce::Image& image)
-    {
-        return pixelBounds (image, [] (juce::Colour c) { return c.getRed() > 0xc0 && c.getBlue() > 0xc0; });
-    }
-
-    static juce::Rectangle<int> boundsOf (const juce::Image& image, juce::uint32 colour)
-    {
-        return pixelBounds (image, [colour] (juce::Colour c) { return hasRgb (c, colour, 2); });
-    }
-
-    /** Whether some pixel of the given column between the rows shows the background through the glyph. */
-    static bool glyphHoleInColumn (const juce::Image& image, int x, int top, int bottom)
-    {
-        for (auto y = top; y < bottom; ++y)
-            if (hasRgb (image.getPixelAt (x, y), 0xff121212, 2))
-                return true;
-
-        return false;
-    }
-};
-
-TEST_F (MainLookAndFeelAlertTest, WithoutIconTheTextStartsAtTheTextArea)
-{
-    const auto image = drawBox (juce::MessageBoxIconType::NoIcon);
-
-    EXPECT_TRUE (isPixel (image, 0, 0, 0xff121212)) << "square corners";
-    EXPECT_TRUE (isPixel (image, 399, 199, 0xff121212));
-    EXPECT_TRUE (isPixel (image, 200, 150, 0xff121212));
-    EXPECT_TRUE (boundsOf (image, 0xffffba0f).isEmpty());
-    EXPECT_TRUE (boundsOf (image, 0xff14abf6).isEmpty());
-
-    const auto text = textBounds (image);
-    EXPECT_NEAR (text.getX(), 20, 3);
-    EXPECT_GE (text.getY(), 25) << "half a button height below the area's top";
-    EXPECT_LE (text.getY(), 32);
-}
-
-TEST_F (MainLookAndFeelAlertTest, IconsSitInTheirSquareAndIndentTheText)
-{
-    const auto plainText = textBounds (drawBox (juce::MessageBoxIconType::NoIcon));
-
-    struct IconCase { juce::MessageBoxIconType type; juce::uint32 colour; };
-    const IconCase cases[] = {
-        { juce::MessageBoxIconType::WarningIcon, 0xffffba0f },
-        { juce::MessageBoxIconType::InfoIcon, 0xff14abf6 },
-        { juce::MessageBoxIconType::QuestionIcon, 0xff14abf6 },
-    };
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE ((int) c.type);
-        const auto image = drawBox (c.type);
-
-        // Icon square (35, 25, 50, 50).
-        const auto icon = boundsOf (image, c.colour);
-        EXPECT_NEAR (icon.getX(), 35, 2);
-        EXPECT_NEAR (icon.getRight(), 85, 2);
-        EXPECT_NEAR (icon.getBottom(), 75, 2);
-        EXPECT_NEAR (icon.getY(), c.type == juce::MessageBoxIconType::WarningIcon ? 27 : 25, 2);
-        EXPECT_TRUE (glyphHoleInColumn (image, 60, 35, 72)) << "the glyph is cut out of the shape";
-
-        EXPECT_NEAR (textBounds (image).getX(), plainText.getX() + 80, 1);
-        EXPECT_EQ (textBounds (image).getY(), plainText.getY());
-    }
-
-    const auto warning = drawBox (juce::MessageBoxIconType::WarningIcon);
-    EXPECT_TRUE (isPixel (warning, 45, 72, 0xffffba0f)) << "inside the triangle";
-    EXPECT_TRUE (isPixel (warning, 38, 30, 0xff121212)) << "outside the triangle";
-
-    const auto info = drawBox (juce::MessageBoxIconType::InfoIcon);
-    EXPECT_TRUE (isPixel (info, 38, 50, 0xff14abf6)) << "inside the circle";
-    EXPECT_TRUE (isPixel (info, 37, 27, 0xff121212)) << "outside the circle";
 }
 
 //==============================================================================
@@ -663,69 +591,72 @@ TEST_F (MainLookAndFeelTest, TooltipIsPaleWithGreyFrameAndDarkCentredText)
     EXPECT_NEAR (text.getCentreX(), 60, 2);
     EXPECT_NEAR (text.getCentreY(), 12, 2);
 
-    auto darkest = juce::Colours::white;
-    for (auto y = 1; y < 23; ++y)
-        for (auto x = 1; x < 119; ++x)
-            if (image.getPixelAt (x, y).getBrightness() < darkest.getBrightness())
-                darkest = image.getPixelAt (x, y);
-    EXPECT_TRUE (hasRgb (darkest, 0xff111111, 6));
-
-    // Plain, not bold: the same text in a bold 13-pixel font is wider.
-    auto bold = blankImage (120, 24);
+    auto solid = blankImage (120, 24);
     {
-        juce::Graphics g (bold);
-        g.setColour (juce::Colours::black);
-        g.setFont (juce::Font (13.0f, juce::Font::bold));
-        g.drawText ("HHHH", 0, 0, 120, 24, juce::Justification::centred);
+        juce::Graphics g (solid);
+        lookAndFeel.drawTooltip (g, solidText(), 120, 24);
     }
-    EXPECT_LT (text.getWidth(), opaqueBounds (bold, 100).getWidth());
+    EXPECT_TRUE (isPixel (solid, 60, 12, 0xff111111));
+
+    // The text is the plain 13-pixel face, not the bold one the base class uses.
+    const auto widthIn = [] (const juce::Font& font)
+    {
+        auto reference = blankImage (120, 24);
+        juce::Graphics g (reference);
+        g.fillAll (juce::Colour (0xfffeffcd));
+        g.setColour (juce::Colour (0xff111111));
+        g.setFont (font);
+        g.drawText ("HHHH", 0, 0, 120, 24, juce::Justification::centred);
+        return pixelBounds (reference, [] (juce::Colour c) { return c.getRed() < 0x40; }).getWidth();
+    };
+    ASSERT_NE (widthIn (juce::Font (13.0f, juce::Font::plain)), widthIn (juce::Font (13.0f, juce::Font::bold)));
+    EXPECT_EQ (text.getWidth(), widthIn (juce::Font (13.0f, juce::Font::plain)));
 }
 
 TEST_F (MainLookAndFeelTest, LongTooltipWrapsIntoBalancedLines)
 {
-    const juce::String text ("Turns the pitch of the wet signal up or down in semitones, and the fine "
-                             "pitch knob adds cents on top of that");
+    // About 550 pixels of text: two lines, each about half of it, rather than one full line of 400.
+    const juce::String text ("Shifts the pitch of the wet signal up or down in semitones and cents, keeping its tempo");
     auto image = blankImage (420, 60);
     {
         juce::Graphics g (image);
         lookAndFeel.drawTooltip (g, text, 420, 60);
     }
 
-    // Text rows: find the two lines' extents.
+    const auto isInk = [&image] (int x, int y) { return image.getPixelAt (x, y).getRed() < 0x80; };
+
+    // Horizontal extents of the runs of rows that hold text.
     juce::Array<juce::Range<int>> lines;
-    for (auto y = 1; y < 59; ++y)
+    auto previousRowHadInk = false;
+
+    for (auto y = 1; y < image.getHeight() - 1; ++y)
     {
         juce::Range<int> extent;
-        for (auto x = 1; x < 419; ++x)
-            if (image.getPixelAt (x, y).getRed() < 0x80)
-                extent = extent.isEmpty() ? juce::Range<int> (x, x + 1) : extent.getUnionWith (x);
 
-        const auto inLine = ! lines.isEmpty() && ! extent.isEmpty() && lines.getLast().getEnd() > 0;
-        juce::ignoreUnused (inLine);
+        for (auto x = 1; x < image.getWidth() - 1; ++x)
+            if (isInk (x, y))
+                extent = extent.isEmpty() ? juce::Range<int> (x, x + 1) : extent.getUnionWith (x);
 
         if (! extent.isEmpty())
         {
-            const auto previousRowHadText = y > 1 && [&] {
-                for (auto x = 1; x < 419; ++x)
-                    if (image.getPixelAt (x, y - 1).getRed() < 0x80)
-                        return true;
-                return false;
-            }();
-
-            if (previousRowHadText && ! lines.isEmpty())
+            if (previousRowHadInk)
                 lines.getReference (lines.size() - 1) = lines.getLast().getUnionWith (extent);
             else
                 lines.add (extent);
         }
+
+        previousRowHadInk = ! extent.isEmpty();
     }
 
     ASSERT_EQ (lines.size(), 2);
-    for (const auto& line : lines)
-        EXPECT_LE (line.getLength(), 400);
 
-    EXPECT_NEAR ((float) lines[0].getLength(), (float) lines[1].getLength(), 0.2f * (float) lines[0].getLength())
-        << "balanced line lengths";
-    EXPECT_NEAR ((lines[0].getStart() + lines[0].getEnd()) / 2, 210, 3) << "centred";
+    for (const auto& line : lines)
+    {
+        EXPECT_LT (line.getLength(), 360) << "balanced, so well short of 400";
+        EXPECT_NEAR (line.getStart() + line.getLength() / 2, 210, 3) << "centred";
+    }
+
+    EXPECT_NEAR ((float) lines[0].getLength(), (float) lines[1].getLength(), 0.2f * (float) lines[0].getLength());
 }
 
 //==============================================================================
@@ -777,8 +708,237 @@ TEST_F (MainLookAndFeelTest, BubbleIsTranslucentDarkWithAnOutlineAndAnArrowToThe
 
     EXPECT_TRUE (isPixel (image, 50, 25, 0xb2080808)) << "alpha 0.7";
     EXPECT_TRUE (isPixel (image, 50, 10, 0xff1d1d1d)) << "1-pixel outline on the reduced body";
-    EXPECT_TRUE (isPixel (image, 10, 25, 0x00000000));
+    EXPECT_TRUE (isPixel (image, 10, 25, 0xff1d1d1d));
+    EXPECT_TRUE (isPixel (image, 9, 25, 0x00000000));
     EXPECT_TRUE (isPixel (image, 50, 9, 0x00000000));
     EXPECT_GT (image.getPixelAt (50, 45).getAlpha(), 100) << "arrow towards the tip";
     EXPECT_TRUE (isPixel (image, 30, 45, 0x00000000));
+}
+
+//==============================================================================
+// Alert windows lay themselves out against the screen, so these tests need a display (CI runs the
+// tests under a virtual one); without a display they are skipped.
+static bool hasDisplay()
+{
+    return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+}
+
+class MainLookAndFeelAlertTest : public MainLookAndFeelTest
+{
+protected:
+    void SetUp() override
+    {
+        if (! hasDisplay())
+            GTEST_SKIP() << "no display";
+    }
+
+    static constexpr juce::uint32 textColour = 0xffffffff;
+
+    juce::Image drawBox (juce::MessageBoxIconType iconType)
+    {
+        juce::AlertWindow window ("Title", "Message", iconType);
+        window.setSize (400, 200);
+
+        juce::AttributedString text;
+        text.append ("HHHH", juce::Font (20.0f), juce::Colour (textColour));
+        juce::TextLayout layout;
+        layout.createLayout (text, 300.0f);
+
+        auto image = blankImage (400, 200);
+        juce::Graphics g (image);
+        lookAndFeel.drawAlertBox (g, window, { 20, 10, 300, 120 }, layout);
+        return image;
+    }
+
+    static juce::Rectangle<int> textBounds (const juce::Image& image)
+    {
+        return pixelBounds (image, [] (juce::Colour c) { return c.getRed() > 0xc0 && c.getBlue() > 0xc0; });
+    }
+
+    static juce::Rectangle<int> boundsOf (const juce::Image& image, juce::uint32 colour)
+    {
+        return pixelBounds (image, [colour] (juce::Colour c) { return hasRgb (c, colour, 2); });
+    }
+
+    static juce::Array<juce::Rectangle<int>> buttonBounds (juce::AlertWindow& window)
+    {
+        juce::Array<juce::Rectangle<int>> bounds;
+
+        for (auto* child : window.getChildren())
+            if (dynamic_cast<juce::TextButton*> (child) != nullptr)
+                bounds.add (child->getBounds());
+
+        return bounds;
+    }
+
+    /** Whether some pixel of the given column between the rows shows the background through the glyph. */
+    static bool glyphHoleInColumn (const juce::Image& image, int x, int top, int bottom)
+    {
+        for (auto y = top; y < bottom; ++y)
+            if (hasRgb (image.getPixelAt (x, y), 0xff121212, 2))
+                return true;
+
+        return false;
+    }
+};
+
+TEST_F (MainLookAndFeelAlertTest, WithoutIconTheTextStartsAtTheTextArea)
+{
+    const auto image = drawBox (juce::MessageBoxIconType::NoIcon);
+
+    EXPECT_TRUE (isPixel (image, 0, 0, 0xff121212)) << "square corners";
+    EXPECT_TRUE (isPixel (image, 399, 199, 0xff121212));
+    EXPECT_TRUE (isPixel (image, 200, 150, 0xff121212));
+    EXPECT_TRUE (boundsOf (image, 0xffffba0f).isEmpty());
+    EXPECT_TRUE (boundsOf (image, 0xff14abf6).isEmpty());
+
+    const auto text = textBounds (image);
+    EXPECT_NEAR (text.getX(), 20, 3);
+    EXPECT_GE (text.getY(), 25) << "half a button height below the area's top";
+    EXPECT_LE (text.getY(), 32);
+}
+
+TEST_F (MainLookAndFeelAlertTest, IconsSitInTheirSquareAndIndentTheText)
+{
+    const auto plainText = textBounds (drawBox (juce::MessageBoxIconType::NoIcon));
+
+    // Icon square (35, 25, 50, 50); the triangle's corners are rounded with radius 8.
+    struct IconCase { juce::MessageBoxIconType type; juce::uint32 colour; juce::Rectangle<int> shape; };
+    const IconCase cases[] = {
+        { juce::MessageBoxIconType::WarningIcon, 0xffffba0f, { 38, 29, 44, 46 } },
+        { juce::MessageBoxIconType::InfoIcon, 0xff14abf6, { 35, 25, 50, 50 } },
+        { juce::MessageBoxIconType::QuestionIcon, 0xff14abf6, { 35, 25, 50, 50 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ((int) c.type);
+        const auto image = drawBox (c.type);
+
+        const auto icon = boundsOf (image, c.colour);
+        EXPECT_NEAR (icon.getX(), c.shape.getX(), 1);
+        EXPECT_NEAR (icon.getY(), c.shape.getY(), 1);
+        EXPECT_NEAR (icon.getRight(), c.shape.getRight(), 1);
+        EXPECT_NEAR (icon.getBottom(), c.shape.getBottom(), 1);
+        EXPECT_TRUE (glyphHoleInColumn (image, 60, 35, 72)) << "the glyph is cut out of the shape";
+
+        EXPECT_NEAR (textBounds (image).getX(), plainText.getX() + 80, 1);
+        EXPECT_EQ (textBounds (image).getY(), plainText.getY());
+    }
+
+    const auto warning = drawBox (juce::MessageBoxIconType::WarningIcon);
+    EXPECT_TRUE (isPixel (warning, 45, 72, 0xffffba0f)) << "inside the triangle";
+    EXPECT_TRUE (isPixel (warning, 38, 30, 0xff121212)) << "outside the triangle";
+
+    const auto info = drawBox (juce::MessageBoxIconType::InfoIcon);
+    EXPECT_TRUE (isPixel (info, 38, 50, 0xff14abf6)) << "inside the circle";
+    EXPECT_TRUE (isPixel (info, 37, 27, 0xff121212)) << "outside the circle";
+}
+
+TEST_F (MainLookAndFeelAlertTest, WindowsKeepTheBasicLayoutWithThirtyPixelButtons)
+{
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+
+    {
+        const std::unique_ptr<juce::AlertWindow> window (
+            lookAndFeel.createAlertWindow ("Title", solidText(), "Yes", "No", {},
+                                           juce::MessageBoxIconType::QuestionIcon, 2, nullptr));
+        ASSERT_NE (window, nullptr);
+
+        // The basic layout, built by hand, is what the look-and-feel returns: no added margins.
+        juce::AlertWindow reference ("Title", solidText(), juce::MessageBoxIconType::QuestionIcon);
+        reference.addButton ("Yes", 1, juce::KeyPress (juce::KeyPress::returnKey));
+        reference.addButton ("No", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+
+        EXPECT_EQ (window->getBounds(), reference.getBounds());
+
+        const auto buttons = buttonBounds (*window);
+        ASSERT_EQ (buttons.size(), 2);
+        EXPECT_EQ (buttons, buttonBounds (reference));
+
+        for (const auto& button : buttons)
+            EXPECT_EQ (button.getHeight(), 30);
+
+        // Painted through the look-and-feel: square dark box, blue icon, text in the scheme's colour.
+        const auto image = window->createComponentSnapshot (window->getLocalBounds());
+        EXPECT_TRUE (isPixel (image, 0, 0, 0xff121212));
+        EXPECT_TRUE (isPixel (image, image.getWidth() - 1, image.getHeight() - 1, 0xff121212));
+        EXPECT_FALSE (boundsOf (image, 0xff14abf6).isEmpty());
+
+        const auto schemeText = lookAndFeel.findColour (juce::AlertWindow::textColourId).getARGB();
+        EXPECT_FALSE (boundsOf (image, schemeText).isEmpty());
+    }
+
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+
+//==============================================================================
+/** A window peer that exists only in memory and always has the focus: it lets a component take the
+    keyboard focus without a display (a bare virtual X server lacks atoms that real windows need).
+*/
+class InMemoryFocusedPeer : public juce::ComponentPeer
+{
+public:
+    InMemoryFocusedPeer (juce::Component& c, int styleFlags) : juce::ComponentPeer (c, styleFlags) {}
+
+    void* getNativeHandle() const override { return nullptr; }
+    void setVisible (bool) override {}
+    void setTitle (const juce::String&) override {}
+    void setBounds (const juce::Rectangle<int>& b, bool) override { bounds = b; }
+    juce::Rectangle<int> getBounds() const override { return bounds; }
+    juce::Point<float> localToGlobal (juce::Point<float> p) override { return p + bounds.getPosition().toFloat(); }
+    juce::Point<float> globalToLocal (juce::Point<float> p) override { return p - bounds.getPosition().toFloat(); }
+    void setMinimised (bool) override {}
+    bool isMinimised() const override { return false; }
+    void setFullScreen (bool) override {}
+    bool isFullScreen() const override { return false; }
+    void setIcon (const juce::Image&) override {}
+    bool contains (juce::Point<int> p, bool) const override { return bounds.withZeroOrigin().contains (p); }
+    OptionalBorderSize getFrameSizeIfPresent() const override { return {}; }
+    juce::BorderSize<int> getFrameSize() const override { return {}; }
+    bool setAlwaysOnTop (bool) override { return false; }
+    void toFront (bool) override {}
+    void toBehind (juce::ComponentPeer*) override {}
+    bool isFocused() const override { return true; }
+    void grabFocus() override {}
+    void repaint (const juce::Rectangle<int>&) override {}
+    void performAnyPendingRepaintsNow() override {}
+    void setAlpha (float) override {}
+    juce::StringArray getAvailableRenderingEngines() override { return { "Software" }; }
+    void textInputRequired (juce::Point<int>, juce::TextInputTarget&) override {}
+
+private:
+    juce::Rectangle<int> bounds;
+};
+
+class InMemoryWindow : public juce::Component
+{
+public:
+    juce::ComponentPeer* createNewPeer (int styleFlags, void*) override
+    {
+        return new InMemoryFocusedPeer (*this, styleFlags);
+    }
+};
+
+TEST_F (MainLookAndFeelTextEditorTest, FocusedEditableOutlineIsOrange)
+{
+    InMemoryWindow window;
+    window.setBounds (0, 0, 200, 60);
+    window.addAndMakeVisible (editor);
+    window.setVisible (true);
+    window.addToDesktop (0);
+
+    editor.grabKeyboardFocus();
+    ASSERT_TRUE (editor.hasKeyboardFocus (true));
+
+    EXPECT_TRUE (isPixel (drawOutline(), 50, 1, 0x80ffa500, 3));
+
+    editor.setReadOnly (true);
+    EXPECT_TRUE (isPixel (drawOutline(), 50, 1, 0x80444444, 3)) << "a read-only editor is not highlighted";
+
+    editor.setReadOnly (false);
+    editor.setEnabled (false);
+    EXPECT_TRUE (isTransparent (drawOutline())) << "a disabled editor has no outline";
+
+    window.removeFromDesktop();
 }
