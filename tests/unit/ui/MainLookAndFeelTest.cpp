@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 // The cases draw into images, so most need no window or display; those that do say so and are
 // skipped without one.
@@ -136,9 +137,9 @@ TEST_F (MainLookAndFeelTest, FontsHaveTheirFixedSizesInThePlainDefaultFace)
 }
 
 //==============================================================================
-struct ButtonFontCase { int buttonHeight; float fontHeight; };
+struct LookAndFeelButtonFontCase { int buttonHeight; float fontHeight; };
 
-class MainLookAndFeelButtonFont : public ::testing::TestWithParam<ButtonFontCase>
+class MainLookAndFeelButtonFont : public ::testing::TestWithParam<LookAndFeelButtonFontCase>
 {
 protected:
     MainLookAndFeel lookAndFeel;
@@ -155,8 +156,9 @@ TEST_P (MainLookAndFeelButtonFont, IsEightTenthsOfTheHeightUpToSixteen)
 }
 
 INSTANTIATE_TEST_SUITE_P (MainLookAndFeel, MainLookAndFeelButtonFont, ::testing::Values (
-    ButtonFontCase { 30, 16.0f }, ButtonFontCase { 15, 12.0f }, ButtonFontCase { 20, 16.0f },
-    ButtonFontCase { 22, 16.0f }, ButtonFontCase { 10, 8.0f }, ButtonFontCase { 60, 16.0f }));
+    LookAndFeelButtonFontCase { 30, 16.0f }, LookAndFeelButtonFontCase { 15, 12.0f }, LookAndFeelButtonFontCase { 20, 16.0f },
+    LookAndFeelButtonFontCase { 22, 16.0f }, LookAndFeelButtonFontCase { 10, 8.0f }, LookAndFeelButtonFontCase { 60, 16.0f }),
+    [] (const ::testing::TestParamInfo<LookAndFeelButtonFontCase>& info) { return "Height" + std::to_string (info.param.buttonHeight); });
 
 //==============================================================================
 class MainLookAndFeelButtonTest : public MainLookAndFeelTest
@@ -690,7 +692,7 @@ TEST_F (MainLookAndFeelTest, CornerResizerLinesGrowMoreOpaqueTowardsTheCorner)
 }
 
 //==============================================================================
-class TestBubble : public juce::BubbleComponent
+class LookAndFeelProbeBubble : public juce::BubbleComponent
 {
 public:
     void getContentSize (int& w, int& h) override { w = h = 10; }
@@ -699,7 +701,7 @@ public:
 
 TEST_F (MainLookAndFeelTest, BubbleIsTranslucentDarkWithAnOutlineAndAnArrowToTheTip)
 {
-    TestBubble bubble;
+    LookAndFeelProbeBubble bubble;
     auto image = blankImage (100, 80);
     {
         juce::Graphics g (image);
@@ -874,12 +876,12 @@ TEST_F (MainLookAndFeelAlertTest, WindowsKeepTheBasicLayoutWithThirtyPixelButton
 
 //==============================================================================
 /** A window peer that exists only in memory and always has the focus: it lets a component take the
-    keyboard focus without a display (a bare virtual X server lacks atoms that real windows need).
+    keyboard focus with no display and no window manager.
 */
-class InMemoryFocusedPeer : public juce::ComponentPeer
+class LookAndFeelFocusedPeer : public juce::ComponentPeer
 {
 public:
-    InMemoryFocusedPeer (juce::Component& c, int styleFlags) : juce::ComponentPeer (c, styleFlags) {}
+    LookAndFeelFocusedPeer (juce::Component& c, int styleFlags) : juce::ComponentPeer (c, styleFlags) {}
 
     void* getNativeHandle() const override { return nullptr; }
     void setVisible (bool) override {}
@@ -911,18 +913,18 @@ private:
     juce::Rectangle<int> bounds;
 };
 
-class InMemoryWindow : public juce::Component
+class LookAndFeelFocusWindow : public juce::Component
 {
 public:
     juce::ComponentPeer* createNewPeer (int styleFlags, void*) override
     {
-        return new InMemoryFocusedPeer (*this, styleFlags);
+        return new LookAndFeelFocusedPeer (*this, styleFlags);
     }
 };
 
 TEST_F (MainLookAndFeelTextEditorTest, FocusedEditableOutlineIsOrange)
 {
-    InMemoryWindow window;
+    LookAndFeelFocusWindow window;
     window.setBounds (0, 0, 200, 60);
     window.addAndMakeVisible (editor);
     window.setVisible (true);
