@@ -28,28 +28,28 @@ juce::Image CaptionArtwork::modeCaption()
     auto image = RasterTools::makeImage (32, 24);
     juce::Graphics g (image);
     const auto face = ArtworkStyle::Face::condensedBold;
-    ArtworkStyle::drawCaption (g, "MODE", face, 7.0f, 16.0f, 9.0f, 0.1f, 30.0f);
+    ArtworkStyle::drawCaption (g, "MODE", face, 8.0f, 16.0f, 10.0f, 0.1f, 30.0f);
 
     juce::Path symbols;
 
     auto addPulse = [&symbols] (float x, float pulseWidth)
     {
         juce::Path pulse;
-        pulse.startNewSubPath (x, 20.5f);
-        pulse.lineTo (x + 2.0f, 20.5f);
-        pulse.lineTo (x + 2.0f, 14.5f);
-        pulse.lineTo (x + 2.0f + pulseWidth, 14.5f);
-        pulse.lineTo (x + 2.0f + pulseWidth, 20.5f);
-        pulse.lineTo (x + 4.0f + pulseWidth, 20.5f);
+        pulse.startNewSubPath (x, 21.5f);
+        pulse.lineTo (x + 2.0f, 21.5f);
+        pulse.lineTo (x + 2.0f, 15.0f);
+        pulse.lineTo (x + 2.0f + pulseWidth, 15.0f);
+        pulse.lineTo (x + 2.0f + pulseWidth, 21.5f);
+        pulse.lineTo (x + 4.0f + pulseWidth, 21.5f);
         juce::Path stroked;
         juce::PathStrokeType (1.2f, juce::PathStrokeType::mitered, juce::PathStrokeType::square).createStrokedPath (stroked, pulse);
         symbols.addPath (stroked);
     };
 
     addPulse (1.5f, 3.0f);
-    symbols.addPath (ArtworkStyle::textPath ("1", face, 5.0f, 11.5f, 20.5f, 0.0f));
+    symbols.addPath (ArtworkStyle::textPath ("1", face, 6.0f, 11.8f, 21.5f, 0.0f));
     addPulse (17.0f, 5.0f);
-    symbols.addPath (ArtworkStyle::textPath ("2", face, 5.0f, 29.0f, 20.5f, 0.0f));
+    symbols.addPath (ArtworkStyle::textPath ("2", face, 6.0f, 29.0f, 21.5f, 0.0f));
 
     g.setColour (juce::Colours::black.withAlpha (0.45f));
     g.fillPath (symbols, juce::AffineTransform::translation (0.0f, 1.0f));

@@ -33,6 +33,7 @@ namespace
                                                           juce::Colours::black.withAlpha (0.85f));
             juce::Graphics::ScopedSaveState state (g);
             g.reduceClipRegion (slot.toNearestInt());
+            g.setOpacity (1.0f);
             g.drawImageAt (shadowImage, 0, juce::roundToInt (offset));
         }
 
@@ -50,12 +51,7 @@ namespace
         g.setGradientFill (faceFill);
         g.fillRoundedRectangle (face, 2.5f);
 
-        // A faint dish in the face and a bright upper edge catch the light.
-        juce::ColourGradient dish (juce::Colours::black.withAlpha (0.06f), face.getCentreX(), face.getCentreY(),
-                                   juce::Colours::transparentBlack, face.getCentreX(), face.getY(), true);
-        g.setGradientFill (dish);
-        g.fillRoundedRectangle (face.reduced (2.0f, 1.5f), 2.0f);
-
+        // A bright upper edge catches the light.
         g.setColour (juce::Colours::white.withAlpha (depth == 0 ? 0.85f : 0.45f));
         g.drawLine (face.getX() + 2.0f, face.getY() + 0.6f, face.getRight() - 2.0f, face.getY() + 0.6f, 1.0f);
         g.setColour (juce::Colours::black.withAlpha (0.35f));

@@ -150,15 +150,24 @@ juce::Image KnobArtwork::strip (const KnobGeometry::KnobSize& size)
 
 juce::Image KnobArtwork::shadow (const KnobGeometry::KnobSize& size)
 {
-    const auto c = (float) (size.knobSize * 0.5);
-    const auto scale = (float) size.knobSize / 96.0f;
-    const auto offset = juce::Point<float> (4.0f, 6.0f) * scale;
-    const auto radius = (float) size.bodyRadius + 1.0f;
+    // A soft disc a little below and right of the knob, so that it shows past the
+    // knob's lower right edge; it fades out well inside the image's borders.
+    const auto scale = size.knobSize / 96.0;
+    const auto cx = size.knobSize * 0.5 + 4.0 * scale;
+    const auto cy = size.knobSize * 0.5 + 6.0 * scale;
+    const auto radius = size.bodyRadius - 1.0 * scale;
+    const auto softness = 9.0 * scale;
+    const auto extent = (double) size.shadowSize;
 
-    juce::Path disc;
-    disc.addEllipse (c + offset.x - radius, c + offset.y - radius, radius * 2.0f, radius * 2.0f);
-    return RasterTools::blurredShape (disc, size.shadowSize, size.shadowSize, 5.5f * scale,
-                                      juce::Colours::black.withAlpha (0.8f));
+    return RasterTools::shade (size.shadowSize, size.shadowSize, 2, [=] (double x, double y)
+    {
+        const auto distance = std::hypot (x - cx, y - cy);
+        const auto t = (distance - (radius - softness)) / (2.0 * softness);
+        const auto disc = t <= 0.0 ? 1.0 : t >= 1.0 ? 0.0 : 0.5 + 0.5 * std::cos (t * KnobGeometry::pi);
+        const auto border = std::min ({ x, y, extent - x, extent - y }) / (3.0 * scale);
+        const auto fade = juce::jlimit (0.0, 1.0, border);
+        return Rgba { 0.0f, 0.0f, 0.0f, (float) (0.78 * disc * fade) };
+    });
 }
 
 juce::Image KnobArtwork::ring (const KnobGeometry::Ring& ring)
@@ -169,7 +178,7 @@ juce::Image KnobArtwork::ring (const KnobGeometry::Ring& ring)
     const auto arcRadius = (float) size.arcRadius;
     const auto tick = (float) size.tickLength;
     const auto colour = ArtworkStyle::ringColour();
-    const auto labelCap = isLarge ? 8.0f : 6.0f;
+    const auto labelCap = isLarge ? 9.0f : 7.0f;
 
     auto image = RasterTools::makeImage (size.ringSize, size.ringSize);
     juce::Graphics g (image);

@@ -99,8 +99,8 @@ struct KnobGeometry
         double centre() const { return ringSize * 0.5; }
     };
 
-    static KnobSize large() { return { 96, 120, 144, 44.0, 0.26, 0.93, 52.5, 6.0, 63.5 }; }
-    static KnobSize small() { return { 64, 80, 94, 29.5, 0.22, 0.92, 35.0, 4.5, 41.5 }; }
+    static KnobSize large() { return { 96, 120, 144, 44.0, 0.26, 0.93, 52.5, 6.0, 64.0 }; }
+    static KnobSize small() { return { 64, 80, 94, 29.5, 0.22, 0.92, 35.0, 4.5, 42.5 }; }
 
     //==============================================================================
     /** One mark of a scale ring: a tick at the angle of its proportion, with an

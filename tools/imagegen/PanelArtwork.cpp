@@ -138,6 +138,7 @@ namespace
             const auto v = (float) juce::jlimit (0.0, 1.0, (0.42 + 0.3 * std::pow (conic, 3.0)) * dome);
             return Rgba { v * 0.97f, v * 0.97f, v, 1.0f };
         });
+        g.setOpacity (1.0f); // images are drawn at the opacity of the current colour
         g.drawImageAt (head, juce::roundToInt (origin.x), juce::roundToInt (origin.y));
 
         g.setColour (juce::Colours::black.withAlpha (0.5f));

@@ -152,6 +152,7 @@ void RasterTools::drawInnerShadow (juce::Graphics& g, const juce::Path& path, ju
 
     juce::Graphics::ScopedSaveState state (g);
     g.reduceClipRegion (path);
+    g.setOpacity (1.0f); // images are drawn at the opacity of the current colour
     g.drawImageAt (outside, bounds.getX(), bounds.getY());
 }
 
