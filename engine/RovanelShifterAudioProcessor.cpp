@@ -426,7 +426,11 @@ void RovanelShifterAudioProcessor::processModules (juce::AudioBuffer<float>& wet
 
     for (int s = 0; s < n; ++s)
     {
-        const int idx = (writePosition + s) % circularLength;
+        // (writePosition + s) modulo the length; a piece is never longer than the buffer.
+        int idx = writePosition + s;
+
+        if (idx >= circularLength)
+            idx -= circularLength;
 
         for (int i = 0; i < 2; ++i)
         {

@@ -198,7 +198,15 @@ void ShifterModule::updateParameters() noexcept
 //==============================================================================
 int ShifterModule::wrap (int bufferIndex) const noexcept
 {
-    return bufferIndex < 0 ? bufferIndex + bufferLength : bufferIndex % bufferLength;
+    // Plus the length when negative, else modulo the length; the indices met here lie
+    // below twice the length, where one subtraction does what the division would.
+    if (bufferIndex < 0)
+        return bufferIndex + bufferLength;
+
+    if (bufferIndex < bufferLength)
+        return bufferIndex;
+
+    return bufferIndex < 2 * bufferLength ? bufferIndex - bufferLength : bufferIndex % bufferLength;
 }
 
 int ShifterModule::delayInSamples (int sampleIndex, int numSamples) const noexcept
@@ -238,7 +246,9 @@ float ShifterModule::processSample (int writePosition, int sampleIndex, int numS
 
     if (! offWatcher.isOn)
     {
-        const int readIndex = wrap (writePosition - delayInSamples (sampleIndex, numSamples) + sampleIndex);
+        const int delay = (delayWatcher.changed && ! flangeWatcher.isOn) ? delayInSamples (sampleIndex, numSamples)
+                                                                          : steadyDelaySamples;
+        const int readIndex = wrap (writePosition - delay + sampleIndex);
 
         if (grainA.isIdle() && grainB.isIdle())
         {
@@ -257,7 +267,7 @@ float ShifterModule::processSample (int writePosition, int sampleIndex, int numS
             }
         }
 
-        const auto ratio = getRatioAt (sampleIndex);
+        const auto ratio = lfoWatcher.plainValue > 0.0f ? getRatioAt (sampleIndex) : pitchRatio;
         scheduleGrains (readIndex);
 
         const auto a = grainA.read (ratio, interpolator);
