@@ -45,8 +45,8 @@ namespace
             g.fillRoundedRectangle (face.withBottom (face.getBottom() + side), 2.5f);
         }
 
-        const juce::Colour tops[] = { juce::Colour (0xfff1f0ea), juce::Colour (0xffd9d8d1), juce::Colour (0xffc8c7c0) };
-        const juce::Colour bottoms[] = { juce::Colour (0xffcfcec7), juce::Colour (0xffbdbcb5), juce::Colour (0xffaeada6) };
+        const juce::Colour tops[] = { juce::Colour (0xfff1f0ea), juce::Colour (0xffcfcec7), juce::Colour (0xffbab9b2) };
+        const juce::Colour bottoms[] = { juce::Colour (0xffcfcec7), juce::Colour (0xffb3b2ab), juce::Colour (0xffa2a19a) };
         juce::ColourGradient faceFill (tops[depth], 0.0f, face.getY(), bottoms[depth], 0.0f, face.getBottom(), false);
         g.setGradientFill (faceFill);
         g.fillRoundedRectangle (face, 2.5f);
@@ -60,7 +60,7 @@ namespace
         // Sunk keys lie in the slot's shade at their top edge.
         if (depth > 0)
         {
-            juce::ColourGradient shade (juce::Colours::black.withAlpha (depth == 1 ? 0.3f : 0.45f), 0.0f, face.getY(),
+            juce::ColourGradient shade (juce::Colours::black.withAlpha (depth == 1 ? 0.38f : 0.5f), 0.0f, face.getY(),
                                         juce::Colours::transparentBlack, 0.0f, face.getY() + 5.0f, false);
             g.setGradientFill (shade);
             g.fillRoundedRectangle (face, 2.5f);

@@ -58,9 +58,9 @@ namespace
     {
         juce::Path p;
         if (pointsRight)
-            p.addTriangle (11.0f, 8.0f, 11.0f, 22.0f, 21.0f, 15.0f);
+            p.addTriangle (10.0f, 6.5f, 10.0f, 23.5f, 22.5f, 15.0f);
         else
-            p.addTriangle (19.0f, 8.0f, 19.0f, 22.0f, 9.0f, 15.0f);
+            p.addTriangle (20.0f, 6.5f, 20.0f, 23.5f, 7.5f, 15.0f);
         return p;
     }
 
@@ -78,17 +78,17 @@ namespace
     juce::Path floppy()
     {
         juce::Path body;
-        body.startNewSubPath (6.0f, 6.0f);
-        body.lineTo (20.5f, 6.0f);
-        body.lineTo (24.0f, 9.5f);
-        body.lineTo (24.0f, 24.0f);
-        body.lineTo (6.0f, 24.0f);
+        body.startNewSubPath (5.0f, 5.0f);
+        body.lineTo (21.0f, 5.0f);
+        body.lineTo (25.0f, 9.0f);
+        body.lineTo (25.0f, 25.0f);
+        body.lineTo (5.0f, 25.0f);
         body.closeSubPath();
         body = body.createPathWithRoundedCorners (1.5f);
-        body.addRectangle (10.0f, 6.0f, 9.0f, 6.0f);       // shutter opening
-        body.addRoundedRectangle (9.0f, 15.5f, 12.0f, 8.5f, 1.0f); // label
+        body.addRoundedRectangle (9.0f, 7.5f, 11.0f, 6.0f, 0.8f);   // shutter window
+        body.addRoundedRectangle (8.5f, 16.5f, 13.0f, 6.5f, 0.8f);  // label
         body.setUsingNonZeroWinding (false);
-        body.addRectangle (16.0f, 7.0f, 2.0f, 4.0f);        // shutter slot
+        body.addRectangle (15.5f, 8.5f, 2.5f, 4.0f);                // the disk seen through the shutter
         return body;
     }
 
@@ -139,17 +139,17 @@ namespace
 
     juce::Path copyModules (const char* from, const char* to)
     {
-        auto p = text (from, 9.0f, 7.0f, 15.0f);
-        p.addPath (arrow (11.0f, 19.5f, 15.0f, 1.6f, 2.6f));
-        p.addPath (text (to, 9.0f, 23.5f, 15.0f));
+        auto p = text (from, 12.0f, 6.0f, 15.0f);
+        p.addPath (arrow (10.5f, 20.0f, 15.0f, 2.0f, 3.0f));
+        p.addPath (text (to, 12.0f, 24.5f, 15.0f));
         return p;
     }
 
     juce::Path menuLines()
     {
         juce::Path p;
-        for (float y : { 9.0f, 14.0f, 19.0f })
-            p.addRoundedRectangle (7.0f, y, 16.0f, 2.2f, 1.1f);
+        for (float y : { 7.5f, 13.5f, 19.5f })
+            p.addRoundedRectangle (5.0f, y, 20.0f, 3.0f, 1.5f);
         return p;
     }
 
@@ -173,7 +173,7 @@ juce::Path IconArtwork::icon (int index)
     switch (index)
     {
         case 0:  return gear ({ 15.0f, 15.0f }, 10.5f, 7.8f, 3.4f, 8);
-        case 1:  return text ("?", 17.0f, 15.0f, 15.0f);
+        case 1:  return text ("?", 20.0f, 15.0f, 15.0f);
         case 2:  return gearWithWrench();
         case 3:  return triangle (false);
         case 4:  return triangle (true);
@@ -182,10 +182,10 @@ juce::Path IconArtwork::icon (int index)
         case 7:  return bin();
         case 8:  return copyModules ("1", "2");
         case 9:  return copyModules ("2", "1");
-        case 10: return text ("A", 13.0f, 15.0f, 15.0f);
-        case 11: return text ("B", 13.0f, 15.0f, 15.0f);
-        case 12: return arrow (7.0f, 23.0f, 15.0f, 2.4f, 4.0f);
-        case 13: return arrow (23.0f, 7.0f, 15.0f, 2.4f, 4.0f);
+        case 10: return text ("A", 17.0f, 15.0f, 15.0f);
+        case 11: return text ("B", 17.0f, 15.0f, 15.0f);
+        case 12: return arrow (4.0f, 26.0f, 15.0f, 3.0f, 5.0f);
+        case 13: return arrow (26.0f, 4.0f, 15.0f, 3.0f, 5.0f);
         case 14: return menuLines();
         default: return {};
     }
