@@ -189,12 +189,11 @@ juce::Image KnobArtwork::ring (const KnobGeometry::Ring& ring)
     };
 
     // Everything is drawn into one path first so that one faint shadow can go under it.
-    juce::Path scale;
     juce::Path arc;
     arc.addCentredArc (c, c, arcRadius, arcRadius, 0.0f,
                        (float) KnobGeometry::angleForFrame (0),
                        (float) KnobGeometry::angleForFrame (KnobGeometry::numFrames - 1), true);
-    scale.addPath (arc);
+    juce::Path scale;
     juce::PathStrokeType (isLarge ? 1.3f : 1.1f).createStrokedPath (scale, arc);
 
     for (const auto& mark : ring.marks)

@@ -5,6 +5,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <cmath>
+#include <cstring>
 #include <ostream>
 
 namespace
@@ -279,6 +280,64 @@ namespace
 
             EXPECT_NEAR (degrees (measurePointerAngle (strip, size, 0)), -135.0, 1.5);
             EXPECT_NEAR (degrees (measurePointerAngle (strip, size, 127)), 135.0, 1.5);
+        }
+    }
+
+    TEST (KnobStrip, BodyIsCentredInEveryFrame)
+    {
+        for (const auto& size : { KnobGeometry::large(), KnobGeometry::small() })
+        {
+            const auto strip = loadNamed (size.knobSize == 96 ? "knob96_png" : "newknob64_png");
+
+            for (int frame : { 0, 64, 127 })
+            {
+                double sumX = 0.0, sumY = 0.0, total = 0.0;
+
+                for (int y = 0; y < size.knobSize; ++y)
+                {
+                    for (int x = 0; x < size.knobSize; ++x)
+                    {
+                        const auto alpha = pixel (strip, x, frame * size.knobSize + y).getFloatAlpha();
+                        sumX += alpha * (x + 0.5);
+                        sumY += alpha * (y + 0.5);
+                        total += alpha;
+                    }
+                }
+
+                EXPECT_NEAR (sumX / total, size.knobSize * 0.5, 0.25) << size.knobSize << " px knob, frame " << frame;
+                EXPECT_NEAR (sumY / total, size.knobSize * 0.5, 0.25) << size.knobSize << " px knob, frame " << frame;
+                EXPECT_EQ (pixel (strip, 0, frame * size.knobSize).getAlpha(), 0) << "transparent corners";
+            }
+        }
+    }
+
+    TEST (ScaleRing, ArcIsCentredOnTheKnob)
+    {
+        for (const auto& ring : KnobGeometry::rings())
+        {
+            const auto size = ring.largeKnob ? KnobGeometry::large() : KnobGeometry::small();
+            const auto image = ringImage (ring.fileName);
+            ASSERT_EQ (image.getWidth(), size.ringSize) << ring.fileName;
+
+            // Between the marks the arc is the only ink: on the arc's radius, and
+            // nothing just inside it, whichever way round the ring one looks.
+            for (int degreesFromTop = -125; degreesFromTop <= 125; degreesFromTop += 10)
+            {
+                const auto angle = degreesFromTop * KnobGeometry::pi / 180.0;
+                auto opacityAt = [&] (double radius)
+                {
+                    const auto x = (int) std::floor (size.centre() + radius * std::sin (angle));
+                    const auto y = (int) std::floor (size.centre() - radius * std::cos (angle));
+                    return pixel (image, x, y).getFloatAlpha();
+                };
+
+                EXPECT_GT (std::max ({ opacityAt (size.arcRadius - 0.5), opacityAt (size.arcRadius), opacityAt (size.arcRadius + 0.5) }), 0.5f)
+                    << ring.fileName << " at " << degreesFromTop << " degrees";
+                EXPECT_LT (opacityAt (size.arcRadius - 3.0), 0.1f) << ring.fileName << " at " << degreesFromTop << " degrees";
+            }
+
+            // The knob's body leaves the ring clear of ink.
+            EXPECT_EQ (pixel (image, (int) size.centre(), (int) size.centre()).getAlpha(), 0) << ring.fileName;
         }
     }
 
