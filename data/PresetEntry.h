@@ -1,0 +1,13 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+/** One preset: 0 is "default", 1 to 40 the factory presets in table order, user
+    presets from 101 upwards. The tree is a parameter-state tree ("STATE" with one
+    "PARAM" child per stored parameter). */
+struct PresetEntry
+{
+    juce::uint32 index = 0;
+    juce::String name;
+    juce::ValueTree state;
+};

@@ -1,0 +1,444 @@
+#include "PresetsLibrary.h"
+
+#include "DataFolder.h"
+#include "FactoryPresetRecord.h"
+#include "common/SharedIdentifiers.h"
+#include "engine/JsonWriter.h"
+#include "engine/StateCodec.h"
+
+#include <algorithm>
+
+namespace
+{
+    const juce::Identifier stateType { "STATE" };
+    const juce::String presetFileExtension { ".preset" };
+
+    /** Holds the shared inter-process lock for one file operation. The operation goes
+        ahead without it when there is no lock or it cannot be entered. */
+    class FileLockHold
+    {
+    public:
+        explicit FileLockHold (juce::InterProcessLock* lockToHold)
+            : lock (lockToHold), held (lock != nullptr && lock->enter (-1))
+        {
+        }
+
+        ~FileLockHold()
+        {
+            if (held)
+                lock->exit();
+        }
+
+    private:
+        juce::InterProcessLock* lock;
+        bool held;
+
+        JUCE_DECLARE_NON_COPYABLE (FileLockHold)
+    };
+
+    bool isPresetFileName (const juce::String& fileName)
+    {
+        return fileName.endsWithIgnoreCase (presetFileExtension);
+    }
+
+    /** Gives `target` exactly these bytes or leaves it as it was: they go to a hidden
+        temporary file in the same folder that then takes the target's place. The
+        temporary name does not end in ".preset", so a crash mid-write never leaves
+        behind a file that the next scan would list. */
+    bool replaceFileThroughTemporary (const juce::File& target, const void* data, size_t numBytes)
+    {
+        const auto temporaryFile = target.getParentDirectory()
+                                       .getNonexistentChildFile ("." + target.getFileName(), ".tmp", false);
+        const juce::TemporaryFile temporary (target, temporaryFile);
+
+        {
+            juce::FileOutputStream out (temporary.getFile());
+
+            if (! out.openedOk())
+                return false;
+
+            if (numBytes > 0 && ! out.write (data, numBytes))
+                return false;
+
+            out.flush();
+
+            if (out.getStatus().failed())
+                return false;
+        }
+
+        // A short write of buffered bytes does not always show in the stream's status.
+        if (temporary.getFile().getSize() != (juce::int64) numBytes)
+            return false;
+
+        return temporary.overwriteTargetFileWithTemporary();
+    }
+}
+
+//==============================================================================
+juce::File getPresetsFolder()
+{
+    const auto dataFolder = getDataFolder();
+
+    if (dataFolder.getFullPathName().isEmpty())
+        return {};
+
+    const auto folder = dataFolder.getChildFile ("Presets");
+
+    if (! folder.isDirectory())
+        folder.createDirectory();
+
+    return folder;
+}
+
+//==============================================================================
+PresetsLibrary::PresetsLibrary() = default;
+
+// The listener is left registered: the processor deletes its parameter state first.
+PresetsLibrary::~PresetsLibrary() = default;
+
+void PresetsLibrary::init (juce::AudioProcessorValueTreeState& state, juce::InterProcessLock* lock)
+{
+    parameterState = &state;
+    fileLock = lock;
+
+    defaultPreset.state = state.copyState();
+    factoryPresets.push_back (defaultPreset);
+
+    loadFactoryPresets();
+    scanUserPresets();
+
+    state.state.addListener (this);
+}
+
+void PresetsLibrary::setOnChange (std::function<void()> callback)
+{
+    onChange = std::move (callback);
+}
+
+void PresetsLibrary::callOnChange()
+{
+    if (onChange)
+        onChange();
+}
+
+//==============================================================================
+std::vector<PresetEntry>::const_iterator PresetsLibrary::findPreset (const std::vector<PresetEntry>& list, juce::uint32 index)
+{
+    return std::find_if (list.begin(), list.end(), [index] (const PresetEntry& entry) { return entry.index == index; });
+}
+
+const PresetEntry& PresetsLibrary::getPreset (juce::uint32 index) const
+{
+    if (auto found = findPreset (factoryPresets, index); found != factoryPresets.end())
+        return *found;
+
+    if (auto found = findPreset (userPresets, index); found != userPresets.end())
+        return *found;
+
+    return defaultPreset;
+}
+
+const PresetEntry& PresetsLibrary::getCurrentPreset() const
+{
+    return getPreset (currentIndex);
+}
+
+juce::uint32 PresetsLibrary::findIndexByName (const juce::String& name, bool user) const
+{
+    const auto& list = user ? userPresets : factoryPresets;
+    const auto found = std::find_if (list.begin(), list.end(), [&name] (const PresetEntry& entry) { return entry.name == name; });
+
+    return found != list.end() ? found->index : 0;
+}
+
+void PresetsLibrary::setModified (bool isNowModified)
+{
+    if (modified == isNowModified)
+        return;
+
+    modified = isNowModified;
+    callOnChange();
+}
+
+//==============================================================================
+void PresetsLibrary::selectPreset (juce::uint32 index, bool apply)
+{
+    const auto& entry = getPreset (index);
+    currentIndex = entry.index;
+
+    if (apply && parameterState != nullptr)
+    {
+        applyState (entry.state);
+
+        // Cleared after the replacement, whose own property changes set the flag.
+        modified = false;
+    }
+
+    callOnChange();
+}
+
+void PresetsLibrary::applyState (const juce::ValueTree& state)
+{
+    auto copy = state.isValid() ? state.createCopy() : juce::ValueTree (stateType);
+    addChildrenForMissingParameters (copy);
+    parameterState->replaceState (copy);
+}
+
+// The parameter state leaves a parameter that the new tree does not name at its current
+// value, so a preset would sound different depending on the one before it. A child
+// without "value" makes the parameter state give that parameter its default instead.
+void PresetsLibrary::addChildrenForMissingParameters (juce::ValueTree& state) const
+{
+    for (auto* parameter : parameterState->processor.getParameters())
+    {
+        const auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+
+        if (ranged == nullptr || parameterState->getParameter (ranged->paramID) != ranged)
+            continue;
+
+        if (! state.getChildWithProperty (SharedIdentifiers::id, ranged->paramID).isValid())
+        {
+            juce::ValueTree child (SharedIdentifiers::PARAM);
+            child.setProperty (SharedIdentifiers::id, ranged->paramID, nullptr);
+            state.appendChild (child, nullptr);
+        }
+    }
+}
+
+void PresetsLibrary::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&)
+{
+    if (modified)
+        return;
+
+    modified = true;
+    callOnChange();
+}
+
+//==============================================================================
+bool PresetsLibrary::saveCurrentPreset (juce::ValueTree state)
+{
+    const auto found = std::find_if (userPresets.begin(), userPresets.end(),
+                                     [this] (const PresetEntry& entry) { return entry.index == currentIndex; });
+
+    if (found == userPresets.end())
+        return false;
+
+    PresetEntry saved { found->index, found->name, state.createCopy() };
+    fillMissingValues (saved);
+
+    // A preset whose file could not be written keeps what its file holds, and stays modified.
+    if (! writePresetFile (saved))
+        return false;
+
+    found->state = saved.state;
+
+    if (modified)
+    {
+        modified = false;
+        callOnChange();
+    }
+
+    return true;
+}
+
+int PresetsLibrary::savePresetAs (const juce::String& name, juce::ValueTree state)
+{
+    PresetEntry entry { nextFreeUserIndex(), name, state.createCopy() };
+    fillMissingValues (entry);
+
+    if (! writePresetFile (entry))
+        return -1;
+
+    userPresets.push_back (entry);
+    return (int) entry.index;
+}
+
+bool PresetsLibrary::deleteCurrentPreset()
+{
+    if (currentIndex < firstUserIndex)
+        return false;
+
+    const auto found = findPreset (userPresets, currentIndex);
+
+    if (found == userPresets.end() || ! deletePresetFile (*found))
+        return false;
+
+    currentIndex = found == userPresets.begin() ? 0 : std::prev (found)->index;
+    userPresets.erase (found);
+    return true;
+}
+
+juce::uint32 PresetsLibrary::nextFreeUserIndex() const
+{
+    auto largest = firstUserIndex;
+
+    for (const auto& entry : userPresets)
+        largest = std::max (largest, entry.index);
+
+    for (auto candidate = firstUserIndex + 1; candidate <= largest; ++candidate)
+        if (findPreset (userPresets, candidate) == userPresets.end())
+            return candidate;
+
+    return largest + 1;
+}
+
+//==============================================================================
+void PresetsLibrary::switchToState (juce::uint8 slot)
+{
+    jassert (slot <= 1);
+
+    if (slot > 1 || slot == currentStateSlot || parameterState == nullptr)
+        return;
+
+    stateSlots[currentStateSlot] = { true, parameterState->copyState() };
+
+    // The first switch to an empty slot carries the current sound over to it.
+    if (stateSlots[slot].valid)
+        parameterState->replaceState (stateSlots[slot].state.createCopy());
+
+    currentStateSlot = slot;
+}
+
+void PresetsLibrary::copyCurrentToOther()
+{
+    if (parameterState == nullptr)
+        return;
+
+    const auto otherSlot = (juce::uint8) ((currentStateSlot - 1) & 1);
+    stateSlots[otherSlot] = { true, parameterState->copyState() };
+}
+
+//==============================================================================
+void PresetsLibrary::loadFactoryPresets()
+{
+    for (int i = 0; i < numFactoryPresets; ++i)
+    {
+        const auto& record = factoryPresetRecords[i];
+        juce::MemoryInputStream stream (record.data, (size_t) record.size, false);
+
+        factoryPresets.push_back ({ (juce::uint32) i + 1, record.name, juce::ValueTree::readFromStream (stream) });
+    }
+}
+
+void PresetsLibrary::scanUserPresets()
+{
+    const FileLockHold hold (fileLock);
+    const auto folder = getPresetsFolder();
+
+    if (folder.getFullPathName().isEmpty())
+        return;
+
+    auto files = folder.findChildFiles (juce::File::findFiles, false, "*");
+    files.removeIf ([] (const juce::File& file) { return ! isPresetFileName (file.getFileName()); });
+
+    // Listed by name, as the folder listing on Windows gives them, rather than in
+    // whatever order this system's listing happens to give.
+    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
+    {
+        return a.getFileName().compareIgnoreCase (b.getFileName()) < 0;
+    });
+
+    auto nextIndex = firstUserIndex + 1 + (juce::uint32) userPresets.size();
+
+    for (const auto& file : files)
+    {
+        juce::FileInputStream stream (file);
+
+        if (! stream.openedOk())
+            continue;
+
+        PresetEntry entry { nextIndex, file.getFileNameWithoutExtension(), {} };
+
+        if (parsePresetJson (juce::JSON::parse (stream.readEntireStreamAsString()), entry))
+        {
+            fillMissingValues (entry);
+            userPresets.push_back (std::move (entry));
+            ++nextIndex;
+        }
+    }
+}
+
+bool PresetsLibrary::parsePresetJson (juce::var json, PresetEntry& entry)
+{
+    entry.state = juce::ValueTree (stateType);
+
+    auto* object = json.getDynamicObject();
+
+    if (object == nullptr)
+        return entry.state.isValid();
+
+    if (object->hasProperty (SharedIdentifiers::presetName))
+    {
+        entry.name = object->getProperty (SharedIdentifiers::presetName).toString();
+        object->removeProperty (SharedIdentifiers::presetName);
+    }
+
+    jsonToState (entry.state, object);
+    return entry.state.isValid();
+}
+
+juce::var PresetsLibrary::presetToJson (const PresetEntry& entry)
+{
+    juce::DynamicObject::Ptr object = new juce::DynamicObject();
+    object->setProperty (SharedIdentifiers::presetName, entry.name);
+    stateToJson (*object, entry.state);
+    return juce::var (object.get());
+}
+
+juce::File PresetsLibrary::getPresetFile (const juce::String& presetName)
+{
+    const auto folder = getPresetsFolder();
+
+    if (folder.getFullPathName().isEmpty())
+        return {};
+
+    // The legal file name has no path separators left, so the file stays in the folder.
+    return folder.getChildFile (juce::File::createLegalFileName (presetName) + presetFileExtension);
+}
+
+bool PresetsLibrary::writePresetFile (const PresetEntry& entry)
+{
+    const FileLockHold hold (fileLock);
+    const auto file = getPresetFile (entry.name);
+
+    if (file.getFullPathName().isEmpty())
+        return false;
+
+    juce::MemoryOutputStream text;
+    Utils::JsonWriter::write (text, presetToJson (entry));
+
+    return replaceFileThroughTemporary (file, text.getData(), text.getDataSize());
+}
+
+bool PresetsLibrary::deletePresetFile (const PresetEntry& entry)
+{
+    const FileLockHold hold (fileLock);
+    const auto file = getPresetFile (entry.name);
+
+    if (! file.existsAsFile())
+        return true;
+
+    return file.deleteFile();
+}
+
+void PresetsLibrary::fillMissingValues (PresetEntry& entry)
+{
+    if (parameterState == nullptr)
+        return;
+
+    for (auto child : entry.state)
+    {
+        if (! child.hasType (SharedIdentifiers::PARAM)
+            || ! child.hasProperty (SharedIdentifiers::id)
+            || ! child.hasProperty (SharedIdentifiers::value))
+            continue;
+
+        if (! child.getProperty (SharedIdentifiers::value).isVoid())
+            continue;
+
+        if (auto* parameter = parameterState->getParameter (child.getProperty (SharedIdentifiers::id).toString()))
+            child.setProperty (SharedIdentifiers::value,
+                               (double) parameter->convertFrom0to1 (parameter->getDefaultValue()),
+                               nullptr);
+    }
+}

@@ -1,0 +1,149 @@
+#pragma once
+
+#include "PresetEntry.h"
+#include "StateSlot.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+#include <vector>
+
+/** The "Presets" folder of the per-user data folder, created when missing (at every call). */
+juce::File getPresetsFolder();
+
+/** Every preset of one plug-in instance: "default" (the state of a freshly built
+    instance), the 40 compiled-in factory presets and the user presets stored as
+    ".preset" files. Keeps the current preset, the modified flag (whether the parameter
+    state changed since that preset was selected or saved) and the two comparison slots
+    A and B, applies presets to the parameter state and saves and deletes user presets.
+
+    Not thread-safe: its operations must not run concurrently with each other. Every
+    preset-file operation holds the shared inter-process lock, so instances in this and
+    other processes never use the preset folder at the same time. */
+class PresetsLibrary : public juce::ValueTree::Listener
+{
+public:
+    PresetsLibrary();
+    ~PresetsLibrary() override;
+
+    /** Records the parameter state as it is now as "default", loads the factory presets,
+        scans the user presets and starts watching the parameter state for changes.
+        Called once, after the parameter state exists; `fileLock` may be null. */
+    void init (juce::AudioProcessorValueTreeState& state, juce::InterProcessLock* fileLock);
+
+    /** The preset-change callback; an empty function removes it. */
+    void setOnChange (std::function<void()> callback);
+
+    //==============================================================================
+    /** The first entry of `list` with this index, or the list's end. */
+    static std::vector<PresetEntry>::const_iterator findPreset (const std::vector<PresetEntry>& list, juce::uint32 index);
+
+    /** The entry with this index among the factory presets, else the user presets, else "default". */
+    const PresetEntry& getPreset (juce::uint32 index) const;
+    const PresetEntry& getCurrentPreset() const;
+
+    /** The index of the first preset named exactly `name` among the user presets (user
+        true) or among "default" and the factory presets (user false); 0 when none is. */
+    juce::uint32 findIndexByName (const juce::String& name, bool user) const;
+
+    juce::uint32 getCurrentIndex() const noexcept          { return currentIndex; }
+    juce::uint32 getFirstUserIndex() const noexcept        { return firstUserIndex; }
+    bool isCurrentUserPreset() const noexcept              { return currentIndex >= firstUserIndex; }
+
+    bool isModified() const noexcept                       { return modified; }
+
+    /** Stores the flag; calls the change callback when the flag changed. */
+    void setModified (bool isNowModified);
+
+    /** "default" followed by the 40 factory presets. */
+    const std::vector<PresetEntry>& getFactoryPresets() const noexcept { return factoryPresets; }
+    const std::vector<PresetEntry>& getUserPresets() const noexcept    { return userPresets; }
+
+    /** The comparison slot that the current parameter state belongs to: 0 A, 1 B. */
+    juce::uint8 getCurrentStateSlot() const noexcept       { return currentStateSlot; }
+
+    //==============================================================================
+    /** Makes a preset current (an index that names none makes "default" current) and
+        calls the change callback. With `apply` the preset's values replace the parameter
+        state first, every parameter that it does not store taking its default value, and
+        the modified flag is cleared. */
+    void selectPreset (juce::uint32 index, bool apply);
+
+    /** Stores `state` as the current user preset and writes its file. Returns false,
+        changing nothing and leaving the modified flag set, when the current preset is no
+        user preset or its file could not be written. */
+    bool saveCurrentPreset (juce::ValueTree state);
+
+    /** Adds a user preset of that name with a copy of `state` and writes its file; it
+        does not select it. Returns the new preset's index, or -1 when its file could not
+        be written (then no preset is added). Names may repeat: presets of one name share
+        one file. */
+    int savePresetAs (const juce::String& name, juce::ValueTree state);
+
+    /** Deletes the current user preset and its file and makes the user preset before it
+        current ("default" when it was the first); the parameter state keeps its values
+        and the change callback is not called. Returns false, changing nothing, when the
+        current preset is no user preset or its file exists and could not be deleted. */
+    bool deleteCurrentPreset();
+
+    /** The smallest user index above the first user index that no user preset uses. */
+    juce::uint32 nextFreeUserIndex() const;
+
+    /** Switches to comparison slot 0 (A) or 1 (B): the current parameter state is kept in
+        the slot being left, and the target slot's state is applied when it holds one. */
+    void switchToState (juce::uint8 slot);
+
+    /** Copies the current parameter state into the other comparison slot. */
+    void copyCurrentToOther();
+
+    //==============================================================================
+    /** Any property change in the parameter state sets the modified flag. */
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override;
+
+    //==============================================================================
+    // Files and factory data.
+
+    /** Appends the 40 compiled-in factory presets, indices 1 to 40. */
+    void loadFactoryPresets();
+
+    /** Appends a user preset for each readable ".preset" file in the presets folder. */
+    void scanUserPresets();
+
+    /** Fills the entry's tree from the parsed text of a preset file; text that is no JSON
+        object gives an empty tree. A "presetName" member replaces the entry's name. */
+    bool parsePresetJson (juce::var json, PresetEntry& entry);
+
+    /** The object of a preset file: "presetName", then one member per parameter. */
+    juce::var presetToJson (const PresetEntry& entry);
+
+    /** Writes the entry's file, or leaves any previous file whole and returns false. */
+    bool writePresetFile (const PresetEntry& entry);
+
+    /** Deletes the entry's file; false when it exists and could not be deleted. */
+    bool deletePresetFile (const PresetEntry& entry);
+
+    /** Gives every parameter child whose value is null the parameter's default value. */
+    void fillMissingValues (PresetEntry& entry);
+
+    /** The file of a user preset of that name: its legal file name with ".preset". */
+    static juce::File getPresetFile (const juce::String& presetName);
+
+private:
+    void callOnChange();
+    void applyState (const juce::ValueTree& state);
+    void addChildrenForMissingParameters (juce::ValueTree& state) const;
+
+    juce::AudioProcessorValueTreeState* parameterState = nullptr;
+    std::function<void()> onChange;
+    const juce::uint32 firstUserIndex = 100;
+    std::vector<PresetEntry> factoryPresets;
+    std::vector<PresetEntry> userPresets;
+    PresetEntry defaultPreset { 0, "default", {} };
+    StateSlot stateSlots[2];
+    juce::uint8 currentStateSlot = 0;
+    juce::uint32 currentIndex = 0;
+    bool modified = false;
+    juce::InterProcessLock* fileLock = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetsLibrary)
+};
