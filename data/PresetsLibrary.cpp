@@ -177,32 +177,11 @@ void PresetsLibrary::selectPreset (juce::uint32 index, bool apply)
     callOnChange();
 }
 
+// A parameter that the tree does not store takes its default value: the parameter state
+// appends a child for it, and a child without a value gives the default.
 void PresetsLibrary::applyState (const juce::ValueTree& state)
 {
-    auto copy = state.isValid() ? state.createCopy() : juce::ValueTree (stateType);
-    addChildrenForMissingParameters (copy);
-    parameterState->replaceState (copy);
-}
-
-// The parameter state leaves a parameter that the new tree does not name at its current
-// value, so a preset would sound different depending on the one before it. A child
-// without "value" makes the parameter state give that parameter its default instead.
-void PresetsLibrary::addChildrenForMissingParameters (juce::ValueTree& state) const
-{
-    for (auto* parameter : parameterState->processor.getParameters())
-    {
-        const auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-
-        if (ranged == nullptr || parameterState->getParameter (ranged->paramID) != ranged)
-            continue;
-
-        if (! state.getChildWithProperty (SharedIdentifiers::id, ranged->paramID).isValid())
-        {
-            juce::ValueTree child (SharedIdentifiers::PARAM);
-            child.setProperty (SharedIdentifiers::id, ranged->paramID, nullptr);
-            state.appendChild (child, nullptr);
-        }
-    }
+    parameterState->replaceState (state.isValid() ? state.createCopy() : juce::ValueTree (stateType));
 }
 
 void PresetsLibrary::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&)

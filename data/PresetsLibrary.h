@@ -131,7 +131,6 @@ public:
 private:
     void callOnChange();
     void applyState (const juce::ValueTree& state);
-    void addChildrenForMissingParameters (juce::ValueTree& state) const;
 
     juce::AudioProcessorValueTreeState* parameterState = nullptr;
     std::function<void()> onChange;

@@ -4,6 +4,9 @@
 #include "LagrangeTraits.h"
 #include "ParameterTable.h"
 #include "ShifterModule.h"
+#include "StateCodec.h"
+#include "JsonWriter.h"
+#include "common/SharedIdentifiers.h"
 #include "common/ProductIdentity.h"
 #include "data/DataFolder.h"
 #include "data/WebService.h"
@@ -104,6 +107,9 @@ RovanelShifterAudioProcessor::RovanelShifterAudioProcessor()
 
     for (auto& reading : meterReadings)
         reading.store (0.0f);
+
+    // Last, so that "default" is the state of the finished instance.
+    presetsLibrary.init (*valueTreeState, &sharedData.getLock());
 }
 
 RovanelShifterAudioProcessor::~RovanelShifterAudioProcessor()
@@ -540,19 +546,89 @@ juce::AudioProcessorEditor* RovanelShifterAudioProcessor::createEditor() { retur
 bool RovanelShifterAudioProcessor::hasEditor() const { return false; }
 
 //==============================================================================
-int RovanelShifterAudioProcessor::getNumPrograms() { return 1; }
-int RovanelShifterAudioProcessor::getCurrentProgram() { return 0; }
-void RovanelShifterAudioProcessor::setCurrentProgram (int) {}
-const juce::String RovanelShifterAudioProcessor::getProgramName (int) { return "default"; }
-void RovanelShifterAudioProcessor::changeProgramName (int, const juce::String&) {}
+// The host's programs are "default" and the factory presets; user presets are not programs.
+int RovanelShifterAudioProcessor::getNumPrograms()
+{
+    return (int) presetsLibrary.getFactoryPresets().size();
+}
 
-//==============================================================================
-void RovanelShifterAudioProcessor::getStateInformation (juce::MemoryBlock&)
+int RovanelShifterAudioProcessor::getCurrentProgram()
+{
+    return presetsLibrary.isCurrentUserPreset() ? 0 : (int) presetsLibrary.getCurrentIndex();
+}
+
+void RovanelShifterAudioProcessor::setCurrentProgram (int index)
+{
+    if (index != 0)
+        presetsLibrary.selectPreset ((juce::uint32) index, true);
+}
+
+const juce::String RovanelShifterAudioProcessor::getProgramName (int index)
+{
+    const auto& presets = presetsLibrary.getFactoryPresets();
+    return juce::isPositiveAndBelow (index, (int) presets.size()) ? presets[(size_t) index].name : juce::String();
+}
+
+void RovanelShifterAudioProcessor::changeProgramName (int, const juce::String&)
 {
 }
 
-void RovanelShifterAudioProcessor::setStateInformation (const void*, int)
+//==============================================================================
+void RovanelShifterAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    juce::DynamicObject::Ptr json = new juce::DynamicObject();
+    json->setProperty (SharedIdentifiers::presetName, presetsLibrary.getCurrentPreset().name);
+    json->setProperty (SharedIdentifiers::userPreset, presetsLibrary.isCurrentUserPreset());
+    json->setProperty (SharedIdentifiers::modifiedPreset, presetsLibrary.isModified());
+
+    // The tree as it stands: values not yet written back into it are not flushed first.
+    stateToJson (*json, valueTreeState->state);
+
+    juce::MemoryOutputStream text;
+    Utils::JsonWriter::write (text, juce::var (json.get()));
+    destData.replaceWith (text.getData(), text.getDataSize());
+}
+
+void RovanelShifterAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 0)
+        return;
+
+    juce::MemoryInputStream block (data, (size_t) sizeInBytes, false);
+    const auto parsed = juce::JSON::parse (block.readEntireStreamAsString());
+    auto* json = parsed.getDynamicObject();
+
+    if (json == nullptr)
+        return;
+
+    auto user = false;
+
+    if (json->hasProperty (SharedIdentifiers::userPreset))
+    {
+        user = (bool) json->getProperty (SharedIdentifiers::userPreset);
+        json->removeProperty (SharedIdentifiers::userPreset);
+    }
+
+    if (json->hasProperty (SharedIdentifiers::presetName))
+    {
+        const auto index = presetsLibrary.findIndexByName (json->getProperty (SharedIdentifiers::presetName).toString(), user);
+
+        // Neither an unknown name nor "default" changes the selection.
+        if (index != 0)
+            presetsLibrary.selectPreset (index, false);
+
+        json->removeProperty (SharedIdentifiers::presetName);
+    }
+
+    if (json->hasProperty (SharedIdentifiers::modifiedPreset))
+    {
+        presetsLibrary.setModified ((bool) json->getProperty (SharedIdentifiers::modifiedPreset));
+        json->removeProperty (SharedIdentifiers::modifiedPreset);
+    }
+
+    juce::ValueTree state ("STATE");
+    jsonToState (state, json);
+    valueTreeState->replaceState (state);
 }
 
 bool RovanelShifterAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -6,6 +6,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "data/PresetsLibrary.h"
 #include "data/SettingsFile.h"
 #include "data/SharedData.h"
 
@@ -59,6 +60,7 @@ public:
     juce::AudioProcessorValueTreeState* getValueTreeState() const noexcept { return valueTreeState; }
     Utils::SettingsFile* getSettings() const noexcept { return settings.get(); }
     SharedData& getSharedData() noexcept { return sharedData; }
+    PresetsLibrary& getPresetsLibrary() noexcept { return presetsLibrary; }
 
     /** Meter levels in dB (-100 dB floor; 0 before the first activation), as of the
         last processed block. Safe to read from any thread. */
@@ -114,6 +116,7 @@ private:
 
     juce::AudioProcessorValueTreeState* valueTreeState = nullptr;
     std::unique_ptr<Utils::SettingsFile> settings;
+    PresetsLibrary presetsLibrary;
     SharedData sharedData;
 
     juce::AudioBuffer<float> circularBuffer;

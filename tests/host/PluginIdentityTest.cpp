@@ -110,14 +110,16 @@ namespace
         EXPECT_EQ (parameters[0]->getText (0.0f, 100), "-12.0");
     }
 
-    TEST_F (HostedInstance, AddsTheBypassParameterAfterOurs)
+    TEST_F (HostedInstance, AddsTheBypassAndProgramParametersAfterOurs)
     {
         auto* bypass = instance->getBypassParameter();
         ASSERT_NE (bypass, nullptr);
         EXPECT_EQ (bypass->getName (100), "Bypass");
 
+        // The program parameter comes because there is more than one program.
         const auto& parameters = instance->getParameters();
-        EXPECT_EQ (parameters.size(), 33);
-        EXPECT_EQ (parameters.getLast(), bypass);
+        ASSERT_EQ (parameters.size(), 34);
+        EXPECT_EQ (parameters[32], bypass);
+        EXPECT_EQ (parameters[33]->getName (100), "Program");
     }
 }
