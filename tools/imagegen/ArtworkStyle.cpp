@@ -8,7 +8,12 @@ namespace
     {
         juce::Typeface::Ptr typeface;
         float capHeightPerFontHeight = 0.7f;
+        float horizontalScale = 1.0f;
     };
+
+    /** The condensed faces are the regular ones drawn narrower, so that only the
+        fonts of fonts-dejavu-core are needed. */
+    constexpr float condensedScale = 0.86f;
 
     std::map<ArtworkStyle::Face, LoadedFace>& faces()
     {
@@ -29,14 +34,21 @@ namespace
 
 bool ArtworkStyle::loadFonts (const juce::File& fontFolder)
 {
-    const std::pair<Face, const char*> files[] = {
-        { Face::sansBold, "DejaVuSans-Bold.ttf" },
-        { Face::condensedBold, "DejaVuSansCondensed-Bold.ttf" },
-        { Face::sans, "DejaVuSans.ttf" },
-        { Face::condensed, "DejaVuSansCondensed.ttf" },
+    struct FaceFile
+    {
+        Face face;
+        const char* name;
+        float horizontalScale;
     };
 
-    for (const auto& [face, name] : files)
+    const FaceFile files[] = {
+        { Face::sansBold, "DejaVuSans-Bold.ttf", 1.0f },
+        { Face::condensedBold, "DejaVuSans-Bold.ttf", condensedScale },
+        { Face::sans, "DejaVuSans.ttf", 1.0f },
+        { Face::condensed, "DejaVuSans.ttf", condensedScale },
+    };
+
+    for (const auto& [face, name, horizontalScale] : files)
     {
         juce::MemoryBlock data;
 
@@ -48,7 +60,7 @@ bool ArtworkStyle::loadFonts (const juce::File& fontFolder)
         if (typeface == nullptr)
             return false;
 
-        faces()[face] = { typeface, measureCapHeight (typeface) };
+        faces()[face] = { typeface, measureCapHeight (typeface), horizontalScale };
     }
 
     return true;
@@ -59,6 +71,7 @@ juce::Font ArtworkStyle::font (Face face, float capHeight)
     const auto& loaded = faces()[face];
     juce::Font result (loaded.typeface);
     result.setHeight (capHeight / loaded.capHeightPerFontHeight);
+    result.setHorizontalScale (loaded.horizontalScale);
     return result;
 }
 
@@ -74,7 +87,7 @@ juce::GlyphArrangement ArtworkStyle::layoutLine (const juce::String& text, Face 
 
     if (ink.getWidth() > maxWidth)
     {
-        f.setHorizontalScale (maxWidth / ink.getWidth());
+        f.setHorizontalScale (f.getHorizontalScale() * maxWidth / ink.getWidth());
         glyphs.clear();
         glyphs.addLineOfText (f, text, 0.0f, 0.0f);
         ink = glyphs.getBoundingBox (0, -1, false);
