@@ -23,7 +23,7 @@ namespace
 {
 
     // The most offsets one kernel call scores; the caller's score array has this size.
-    constexpr int maxBlockOffsets = 32;
+    constexpr int maxBlockOffsets = 16;
 
     //==============================================================================
     /** The plain form: one offset after the other. */
@@ -88,6 +88,16 @@ namespace
             return 16;
         }
 
+        if (firstOffset + numOffsets >= 16)
+        {
+            // The last few offsets as part of a whole block that reaches back over offsets
+            // already scored: one block at full speed instead of a few at the adds' latency.
+            double block[16];
+            correlateSse2Block<4> (region, reference, compareLength, firstOffset + numOffsets - 16, block);
+            std::copy (block + 16 - numOffsets, block + 16, correlations);
+            return numOffsets;
+        }
+
         if (numOffsets >= 4)
         {
             correlateSse2Block<1> (region, reference, compareLength, firstOffset, correlations);
@@ -131,10 +141,20 @@ namespace
     KESTRUNE_TARGET_AVX2 int correlateAvx2 (const float* region, const float* reference, int compareLength,
                                             int firstOffset, int numOffsets, double* correlations) noexcept
     {
-        if (numOffsets >= 32)
+        if (numOffsets >= 16)
         {
-            correlateAvx2Block<8> (region, reference, compareLength, firstOffset, correlations);
-            return 32;
+            correlateAvx2Block<4> (region, reference, compareLength, firstOffset, correlations);
+            return 16;
+        }
+
+        if (firstOffset + numOffsets >= 16)
+        {
+            // The last few offsets as part of a whole block that reaches back over offsets
+            // already scored: one block at full speed instead of a few at the adds' latency.
+            double block[16];
+            correlateAvx2Block<4> (region, reference, compareLength, firstOffset + numOffsets - 16, block);
+            std::copy (block + 16 - numOffsets, block + 16, correlations);
+            return numOffsets;
         }
 
         if (numOffsets >= 4)

@@ -1,5 +1,12 @@
 #pragma once
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define KESTRUNE_LAGRANGE_SSE 1
+#else
+#define KESTRUNE_LAGRANGE_SSE 0
+#endif
+
 namespace Utils
 {
     namespace Interpolators
@@ -28,11 +35,28 @@ namespace Utils
 
                 const float f = fraction;
 
+#if KESTRUNE_LAGRANGE_SSE
+                // Taps -2 to +1 side by side, each lane doing its own tap's multiplications in
+                // the same order as the plain form below; tap +2 on its own.
+                __m128 taps = _mm_setr_ps (buffer[tapMinus2], buffer[tapMinus1], buffer[index], buffer[tapPlus1]);
+                const __m128 fractions = _mm_set1_ps (f);
+                taps = multiplyStep<0> (taps, fractions);
+                taps = multiplyStep<1> (taps, fractions);
+                taps = multiplyStep<2> (taps, fractions);
+                taps = multiplyStep<3> (taps, fractions);
+
+                float sum = _mm_cvtss_f32 (taps);
+                sum += _mm_cvtss_f32 (_mm_shuffle_ps (taps, taps, _MM_SHUFFLE (1, 1, 1, 1)));
+                sum += _mm_cvtss_f32 (_mm_movehl_ps (taps, taps));
+                sum += _mm_cvtss_f32 (_mm_shuffle_ps (taps, taps, _MM_SHUFFLE (3, 3, 3, 3)));
+                sum += weighted<2> (buffer[tapPlus2], f);
+#else
                 float sum = weighted<-2> (buffer[tapMinus2], f);
                 sum += weighted<-1> (buffer[tapMinus1], f);
                 sum += weighted<0> (buffer[index], f);
                 sum += weighted<1> (buffer[tapPlus1], f);
                 sum += weighted<2> (buffer[tapPlus2], f);
+#endif
                 return sum;
             }
 
@@ -50,6 +74,25 @@ namespace Utils
                 if constexpr (node != tapNode)
                     value *= (static_cast<float> (node) - f) * reciprocal (node - tapNode);
             }
+
+#if KESTRUNE_LAGRANGE_SSE
+            /** The node that a tap multiplies in at a step: its other nodes in ascending order. */
+            static constexpr int otherNode (int tapNode, int step) noexcept
+            {
+                return -2 + step >= tapNode ? -2 + step + 1 : -2 + step;
+            }
+
+            /** One step for the taps -2, -1, 0 and +1 at once: value *= (node - f) * reciprocal. */
+            template <int step>
+            static __m128 multiplyStep (__m128 values, __m128 fractions) noexcept
+            {
+                const __m128 nodes = _mm_setr_ps (static_cast<float> (otherNode (-2, step)), static_cast<float> (otherNode (-1, step)),
+                                                  static_cast<float> (otherNode (0, step)), static_cast<float> (otherNode (1, step)));
+                const __m128 reciprocals = _mm_setr_ps (reciprocal (otherNode (-2, step) + 2), reciprocal (otherNode (-1, step) + 1),
+                                                        reciprocal (otherNode (0, step)), reciprocal (otherNode (1, step) - 1));
+                return _mm_mul_ps (values, _mm_mul_ps (_mm_sub_ps (nodes, fractions), reciprocals));
+            }
+#endif
 
             template <int tapNode>
             static float weighted (float sample, float f) noexcept

@@ -2,10 +2,15 @@
 
 #include <juce_core/juce_core.h>
 
+#include "engine/BaseInterpolator.h"
+#include "engine/LagrangeTraits.h"
+
 #include <algorithm>
+#include <typeinfo>
 
 namespace
 {
+    using LagrangeInterpolator = Utils::BaseInterpolator<Utils::Interpolators::LagrangeTraits, 5>;
 
     /** floor() as an int, without a library call (x86-64 has no rounding instruction before SSE4.1). */
     inline int floorToInt (float value) noexcept
@@ -32,10 +37,10 @@ inline int SpliceVoice::wrapIndexOnce (int index) const noexcept
 inline float SpliceVoice::wrapPositionOnce (float value) const noexcept
 {
     if (value < 0.0f)
-        return value + static_cast<float> (length);
+        return value + lengthAsFloat;
 
-    if (value >= static_cast<float> (length))
-        return value - static_cast<float> (length);
+    if (value >= lengthAsFloat)
+        return value - lengthAsFloat;
 
     return value;
 }
@@ -51,7 +56,7 @@ inline float SpliceVoice::stepFlange (float ratio, float head) noexcept
     {
         const float next = position + up;
 
-        if (static_cast<float> (fade) > head - next)
+        if (fadeAsFloat > head - next)
             state = FlangeFallBack;
 
         return next;
@@ -59,7 +64,7 @@ inline float SpliceVoice::stepFlange (float ratio, float head) noexcept
 
     const float next = position + down;
 
-    if (head - next > static_cast<float> (span))
+    if (head - next > spanAsFloat)
         state = FlangeCatchUp;
 
     return next;
@@ -67,10 +72,10 @@ inline float SpliceVoice::stepFlange (float ratio, float head) noexcept
 
 inline float SpliceVoice::fadeInGain() noexcept
 {
-    const float sinceStart = wrapPositionOnce (position - static_cast<float> (startIndex));
+    const float sinceStart = wrapPositionOnce (position - startIndexAsFloat);
 
-    if (static_cast<float> (fade) > sinceStart)
-        return sinceStart / static_cast<float> (fade);
+    if (fadeAsFloat > sinceStart)
+        return sinceStart / fadeAsFloat;
 
     state = Sustain;
     return 1.0f;
@@ -82,15 +87,15 @@ inline float SpliceVoice::continueOrFadeOut (float sample, float next, float rat
     {
         const float distance = head - next;
 
-        if (static_cast<float> (fade / 2) >= distance || distance >= static_cast<float> (span))
+        if (halfFadeAsFloat >= distance || distance >= spanAsFloat)
             beginFadeOut (next);
     }
 
     if (state == FadePending)
     {
         // A fade-out position that wrapped past the end lies one buffer length further on.
-        const float limit = position - static_cast<float> (span) > fadeOutPosition
-                                ? fadeOutPosition + static_cast<float> (length)
+        const float limit = position - spanAsFloat > fadeOutPosition
+                                ? fadeOutPosition + lengthAsFloat
                                 : fadeOutPosition;
 
         if (position >= limit)
@@ -99,14 +104,24 @@ inline float SpliceVoice::continueOrFadeOut (float sample, float next, float rat
 
     if (state == FadeOut)
     {
-        const float unwrapped = fadeOutPosition > position ? position + static_cast<float> (length) : position;
-        sample *= 1.0f - (unwrapped - fadeOutPosition) / static_cast<float> (fade);
+        const float unwrapped = fadeOutPosition > position ? position + lengthAsFloat : position;
+        sample *= 1.0f - (unwrapped - fadeOutPosition) / fadeAsFloat;
 
-        if (unwrapped + ratio >= fadeOutPosition + static_cast<float> (fade))
+        if (unwrapped + ratio >= fadeOutPosition + fadeAsFloat)
             reset();
     }
 
     return sample;
+}
+
+inline float SpliceVoice::interpolate (const Utils::AbstractInterpolator& interpolator, float fraction, int index) const noexcept
+{
+    // The engine's interpolator is the five-point Lagrange one; calling its function directly
+    // lets the compiler inline it. The result is the same as through the virtual call.
+    if (typeid (interpolator) == typeid (LagrangeInterpolator))
+        return Utils::Interpolators::LagrangeTraits::interpolate (buffer, length, fraction, index);
+
+    return interpolator.interpolate (buffer, length, fraction, index);
 }
 
 inline void SpliceVoice::beginFadeOut (float fadeStart) noexcept
@@ -148,6 +163,7 @@ void SpliceVoice::start (const float* bufferToRead, int bufferLength, int startA
     span = 2 * window;
     fade = fadeLength;
     state = FadeIn;
+    updateFloatCopies();
 }
 
 void SpliceVoice::startFlange (const float* bufferToRead, int bufferLength, int startAt, int fadeLength, int spanLength) noexcept
@@ -159,11 +175,7 @@ void SpliceVoice::startFlange (const float* bufferToRead, int bufferLength, int 
     span = spanLength;
     fade = fadeLength;
     state = FlangeFallBack;
-}
-
-void SpliceVoice::setWriteIndex (int index) noexcept
-{
-    writeIndex = wrapIndexOnce (index);
+    updateFloatCopies();
 }
 
 bool SpliceVoice::requestFadeOut() noexcept
@@ -197,14 +209,21 @@ void SpliceVoice::reset() noexcept
     fadeOutPosition = 0.0f;
     fadeCopy = nullptr;
     state = Idle;
+    updateFloatCopies();
+}
+
+void SpliceVoice::updateFloatCopies() noexcept
+{
+    lengthAsFloat = static_cast<float> (length);
+    fadeAsFloat = static_cast<float> (fade);
+    halfFadeAsFloat = static_cast<float> (fade / 2);
+    spanAsFloat = static_cast<float> (span);
+    startIndexAsFloat = static_cast<float> (startIndex);
 }
 
 //==============================================================================
-float SpliceVoice::read (float ratio, const Utils::AbstractInterpolator& interpolator) noexcept
+float SpliceVoice::readActive (float ratio, const Utils::AbstractInterpolator& interpolator) noexcept
 {
-    if (state <= Idle)
-        return 0.0f;
-
     // The write head as seen from the position: one buffer length on when the head has wrapped.
     const float head = static_cast<float> (position > static_cast<float> (writeIndex) ? writeIndex + length
                                                                                       : writeIndex);
@@ -214,7 +233,7 @@ float SpliceVoice::read (float ratio, const Utils::AbstractInterpolator& interpo
     // Close to the head the interpolator would read samples that are not written yet.
     float sample = (state >= FadeOut && interpolator.getHalfWidth() >= head - position)
                        ? buffer[index]
-                       : interpolator.interpolate (buffer, length, fraction, index);
+                       : interpolate (interpolator, fraction, index);
 
     if (state >= FlangeCatchUp)
     {

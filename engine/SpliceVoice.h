@@ -65,7 +65,10 @@ public:
     void startFlange (const float* bufferToRead, int bufferLength, int startAt, int fadeLength, int spanLength) noexcept;
 
     /** Sets the write head that the grain follows (the module's read index), wrapped once. */
-    void setWriteIndex (int index) noexcept;
+    void setWriteIndex (int index) noexcept
+    {
+        writeIndex = index < 0 ? index + length : (index >= length ? index - length : index);
+    }
 
     /** In Sustain, makes the grain fade out starting 2 samples of position later; returns
         true. In any other state it changes nothing and returns false. */
@@ -83,7 +86,11 @@ public:
     void reset() noexcept;
 
     /** One output sample at the pitch ratio (> 0), advancing the grain by one step. */
-    float read (float ratio, const Utils::AbstractInterpolator& interpolator) noexcept;
+    float read (float ratio, const Utils::AbstractInterpolator& interpolator) noexcept
+    {
+        // Inline, so that an idle grain (one of the two, most of the time) costs no call.
+        return state <= Idle ? 0.0f : readActive (ratio, interpolator);
+    }
 
     //==============================================================================
     State getState() const noexcept { return state; }
@@ -103,13 +110,16 @@ public:
     const float* getBuffer() const noexcept { return buffer; }
 
 private:
+    float readActive (float ratio, const Utils::AbstractInterpolator& interpolator) noexcept;
     int wrapIndexOnce (int index) const noexcept;
     float wrapPositionOnce (float value) const noexcept;
     float stepFlange (float ratio, float head) noexcept;
     float fadeInGain() noexcept;
     float continueOrFadeOut (float sample, float next, float ratio, float head) noexcept;
     void beginFadeOut (float fadeStart) noexcept;
+    float interpolate (const Utils::AbstractInterpolator& interpolator, float fraction, int index) const noexcept;
     void copyWrappedRegion (int regionStart) noexcept;
+    void updateFloatCopies() noexcept;
 
     std::int32_t span = 0;
     std::int32_t fade = 0;
@@ -122,6 +132,13 @@ private:
     float fadeOutPosition = 0.0f;
     const float* fadeCopy = nullptr;
     State state = Idle;
+
+    // The integers that read() compares with positions, converted once when they are set.
+    float lengthAsFloat = 0.0f;
+    float fadeAsFloat = 0.0f;
+    float halfFadeAsFloat = 0.0f; // fade / 2 in integer division
+    float spanAsFloat = 0.0f;
+    float startIndexAsFloat = 0.0f;
 
     // Holds a wrapped fade-out region; sized by prepare so that the audio thread never allocates.
     std::vector<float> fadeScratch;

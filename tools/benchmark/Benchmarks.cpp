@@ -298,7 +298,10 @@ namespace
             {
                 const auto counter = run.counters.find ("realtime");
 
-                if (! run.error_occurred && counter != run.counters.end() && run.run_type == Run::RT_Iteration)
+                // With repetitions the median, which comes after the single runs, is kept.
+                const bool usable = run.run_type == Run::RT_Iteration || run.aggregate_name == "median";
+
+                if (! run.error_occurred && counter != run.counters.end() && usable)
                     factors[run.run_name.function_name] = counter->second.value;
             }
 

@@ -415,4 +415,28 @@ namespace
 
         EXPECT_TRUE (tookRaw);
     }
+
+    //==============================================================================
+    /** Any other interpolator: the sample index it was asked for, as a value. */
+    struct IndexInterpolator : public Utils::AbstractInterpolator
+    {
+        float interpolate (const float*, int, float, int index) const noexcept override { return static_cast<float> (index); }
+        float getHalfWidth() const noexcept override { return 3.0f; }
+    };
+
+    TEST (SpliceVoice, ReadsThroughWhateverInterpolatorItIsGiven)
+    {
+        const std::vector<float> buffer (400, 0.25f);
+        const IndexInterpolator interpolator;
+        SpliceVoice grain;
+        grain.start (buffer.data(), 400, 100, 50, 4);
+        grain.setWriteIndex (150);
+
+        // Past the fade-in the output is the interpolator's value at full gain.
+        for (int i = 0; i < 4; ++i)
+            grain.read (1.0f, interpolator);
+
+        EXPECT_EQ (grain.read (1.0f, interpolator), 104.0f);
+        EXPECT_EQ (grain.getState(), SpliceVoice::Sustain);
+    }
 } // namespace
