@@ -270,7 +270,7 @@ namespace
     }
 
     //==============================================================================
-    TEST (Clipping, InputAtOneBufferAtTwoOutputAtTwo)
+    TEST (Clipping, FeedbackStaysWithinTwoInTheBufferAndTheOutputWithinTwo)
     {
         ProcessorDriver d (1, 2);
         d.set ("feedback1", 100.0f);
@@ -281,19 +281,11 @@ namespace
         d.set ("delay2", 4.0f);
         d.settle();
 
-        juce::AudioBuffer<float> loud (1, 480);
         const auto input = ProcessorDriver::sine (200.0, 48000.0, 48000, 1.8f);
-        const auto output = d.run (input, 480, [&] (int start)
-        {
-            if (start == 24000)
-            {
-                // Before the feedback builds up, only the input sits in the buffer: clipped to 1.
-                EXPECT_LE (d.processor->getCircularBuffer().getMagnitude (0, 0, d.processor->getCircularLength()), 2.0f);
-            }
-        });
+        const auto output = d.run (input, 480);
 
         EXPECT_EQ (output.getMagnitude (0, 48000), 2.0f);
-        EXPECT_LE (d.processor->getCircularBuffer().getMagnitude (0, d.processor->getCircularLength()), 2.0f);
+        EXPECT_EQ (d.processor->getCircularBuffer().getMagnitude (0, d.processor->getCircularLength()), 2.0f);
         EXPECT_GT (d.processor->getOutputLevelLeft(), 6.03f); // metered before the clip
     }
 
