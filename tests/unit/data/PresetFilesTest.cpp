@@ -1,6 +1,7 @@
 #include "data/PresetsLibrary.h"
 #include "engine/RovanelShifterAudioProcessor.h"
 #include "support/FileSizeLimit.h"
+#include "support/TestEnvironment.h"
 #include "support/UserPresetFiles.h"
 
 #include <gtest/gtest.h>
@@ -288,5 +289,28 @@ namespace
 
         EXPECT_EQ (UserPresetFiles::names(), juce::StringArray ("Other.preset"));
         EXPECT_EQ (library.getCurrentIndex(), 101u);
+    }
+
+    TEST_F (PresetFiles, AWriteWaitsWhileAnotherProcessHoldsTheSharedLock)
+    {
+        auto& library = start();
+
+        // The child entry of the shared-block tests holds the lock for the given time.
+        const auto readyFile = TestEnvironment::getScratchFolder().getNonexistentChildFile ("lock-held", ".txt", false);
+        juce::ChildProcess holder;
+        ASSERT_TRUE (holder.start (TestEnvironment::childCommandLine ("shared-data-lock-holder",
+                                                                      { readyFile.getFullPathName(), "400" }), 0));
+
+        for (int waited = 0; ! readyFile.exists() && waited < 10000; waited += 5)
+            juce::Thread::sleep (5);
+
+        ASSERT_TRUE (readyFile.exists());
+        const auto started = juce::Time::getMillisecondCounter();
+        EXPECT_EQ (library.savePresetAs ("Patient", parameters().copyState()), 101);
+
+        EXPECT_GE (juce::Time::getMillisecondCounter() - started, 200u) << "wrote while the other process held the lock";
+        EXPECT_EQ (UserPresetFiles::names(), juce::StringArray ("Patient.preset"));
+        EXPECT_TRUE (holder.waitForProcessToFinish (10000));
+        readyFile.deleteFile();
     }
 }
