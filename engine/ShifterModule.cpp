@@ -196,19 +196,6 @@ void ShifterModule::updateParameters() noexcept
 }
 
 //==============================================================================
-int ShifterModule::wrap (int bufferIndex) const noexcept
-{
-    // Plus the length when negative, else modulo the length; the indices met here lie
-    // below twice the length, where one subtraction does what the division would.
-    if (bufferIndex < 0)
-        return bufferIndex + bufferLength;
-
-    if (bufferIndex < bufferLength)
-        return bufferIndex;
-
-    return bufferIndex < 2 * bufferLength ? bufferIndex - bufferLength : bufferIndex % bufferLength;
-}
-
 int ShifterModule::delayInSamples (int sampleIndex, int numSamples) const noexcept
 {
     if (! delayWatcher.changed || flangeWatcher.isOn)
@@ -239,77 +226,31 @@ float ShifterModule::getRatioAt (int sampleIndex) const noexcept
     return std::pow (2.0f, octaves);
 }
 
-float ShifterModule::processSample (int writePosition, int sampleIndex, int numSamples,
-                                    const Utils::AbstractInterpolator& interpolator) noexcept
+void ShifterModule::startFromIdle (int readIndex) noexcept
 {
-    float out = 0.0f;
+    currentGrain = 0;
 
-    if (! offWatcher.isOn)
+    if (flangeWatcher.isOn)
     {
-        const int delay = (delayWatcher.changed && ! flangeWatcher.isOn) ? delayInSamples (sampleIndex, numSamples)
-                                                                          : steadyDelaySamples;
-        const int readIndex = wrap (writePosition - delay + sampleIndex);
-
-        if (grainA.isIdle() && grainB.isIdle())
-        {
-            currentGrain = 0;
-
-            if (flangeWatcher.isOn)
-            {
-                const int minimum = millisecondsToSamples (config.flangeMinMs, sampleRate);
-                const int maximum = millisecondsToSamples (config.flangeMaxMs, sampleRate);
-                fixedTapSamples = millisecondsToSamples (config.flangeFixedMs, sampleRate);
-                grainA.startFlange (buffer, bufferLength, wrap (readIndex - minimum), minimum, maximum);
-            }
-            else
-            {
-                grainA.start (buffer, bufferLength, wrap (readIndex - config.window), config.window, config.compare);
-            }
-        }
-
-        const auto ratio = lfoWatcher.plainValue > 0.0f ? getRatioAt (sampleIndex) : pitchRatio;
-        scheduleGrains (readIndex);
-
-        const auto a = grainA.read (ratio, interpolator);
-        const auto y = flangeWatcher.isOn ? 0.5f * buffer[wrap (readIndex - fixedTapSamples)] + 0.5f * a
-                                          : a + grainB.read (ratio, interpolator);
-
-        // High cut, transposed direct form II.
-        out = y * b0 + z1;
-        z1 = y * b1 - a1 * out + z2;
-        z2 = y * b2 - a2 * out;
-    }
-
-    if (sampleIndex + 1 == numSamples)
-        time += static_cast<double> (numSamples) / sampleRate;
-
-    return out;
-}
-
-//==============================================================================
-void ShifterModule::scheduleGrains (int readIndex) noexcept
-{
-    auto& current = currentGrain == 0 ? grainA : grainB;
-    auto& other = currentGrain == 0 ? grainB : grainA;
-
-    current.setWriteIndex (readIndex);
-
-    const auto state = current.getState();
-
-    if (state == SpliceVoice::FadePending || state == SpliceVoice::FadeOut)
-    {
-        // the current grain is on its way out: start the next one
-    }
-    else if (restartRequested && state == SpliceVoice::Sustain)
-    {
-        current.requestFadeOut();
+        const int minimum = millisecondsToSamples (config.flangeMinMs, sampleRate);
+        const int maximum = millisecondsToSamples (config.flangeMaxMs, sampleRate);
+        fixedTapSamples = millisecondsToSamples (config.flangeFixedMs, sampleRate);
+        grainA.startFlange (buffer, bufferLength, wrap (readIndex - minimum), minimum, maximum);
     }
     else
     {
-        other.setWriteIndex (readIndex);
-        return;
+        grainA.start (buffer, bufferLength, wrap (readIndex - config.window), config.window, config.compare);
     }
+}
 
+void ShifterModule::advanceTime (int numSamples) noexcept
+{
+    time += static_cast<double> (numSamples) / sampleRate;
+}
+
+//==============================================================================
+void ShifterModule::startNextGrain (SpliceVoice& current, SpliceVoice& other, int readIndex) noexcept
+{
     restartRequested = false;
     other.reset();
 

@@ -127,6 +127,9 @@ public:
 
 private:
     void scheduleGrains (int readIndex) noexcept;
+    void startFromIdle (int readIndex) noexcept;
+    void startNextGrain (SpliceVoice& current, SpliceVoice& other, int readIndex) noexcept;
+    void advanceTime (int numSamples) noexcept;
     int findSpliceStart (SpliceVoice& current, int readIndex) noexcept;
     int findVintageStart (int readIndex) const noexcept;
     int delayInSamples (int sampleIndex, int numSamples) const noexcept;
@@ -174,3 +177,80 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ShifterModule)
 };
+
+//==============================================================================
+// The per-sample path, inline so that the processor's sample loop runs it without calls;
+// starting grains and splicing stay out of line.
+
+inline int ShifterModule::wrap (int bufferIndex) const noexcept
+{
+    // Plus the length when negative, else modulo the length; the indices met here lie
+    // below twice the length, where one subtraction does what the division would.
+    if (bufferIndex < 0)
+        return bufferIndex + bufferLength;
+
+    if (bufferIndex < bufferLength)
+        return bufferIndex;
+
+    return bufferIndex < 2 * bufferLength ? bufferIndex - bufferLength : bufferIndex % bufferLength;
+}
+
+inline void ShifterModule::scheduleGrains (int readIndex) noexcept
+{
+    auto& current = currentGrain == 0 ? grainA : grainB;
+    auto& other = currentGrain == 0 ? grainB : grainA;
+
+    current.setWriteIndex (readIndex);
+
+    const auto state = current.getState();
+
+    // A new grain starts while the current one is on its way out, or when a delay change
+    // at ratio 1 sends a sustaining grain out.
+    if (state == SpliceVoice::FadePending || state == SpliceVoice::FadeOut)
+    {
+        startNextGrain (current, other, readIndex);
+    }
+    else if (restartRequested && state == SpliceVoice::Sustain)
+    {
+        current.requestFadeOut();
+        startNextGrain (current, other, readIndex);
+    }
+    else
+    {
+        other.setWriteIndex (readIndex);
+    }
+}
+
+inline float ShifterModule::processSample (int writePosition, int sampleIndex, int numSamples,
+                                           const Utils::AbstractInterpolator& interpolator) noexcept
+{
+    float out = 0.0f;
+
+    if (! offWatcher.isOn)
+    {
+        const int delay = (delayWatcher.changed && ! flangeWatcher.isOn) ? delayInSamples (sampleIndex, numSamples)
+                                                                          : steadyDelaySamples;
+        const int readIndex = wrap (writePosition - delay + sampleIndex);
+
+        if (grainA.isIdle() && grainB.isIdle())
+            startFromIdle (readIndex);
+
+        const auto ratio = lfoWatcher.plainValue > 0.0f ? getRatioAt (sampleIndex) : pitchRatio;
+        scheduleGrains (readIndex);
+
+        const auto a = grainA.read (ratio, interpolator);
+        const auto y = flangeWatcher.isOn ? 0.5f * buffer[wrap (readIndex - fixedTapSamples)] + 0.5f * a
+                                          : a + grainB.read (ratio, interpolator);
+
+        // High cut, transposed direct form II.
+        out = y * b0 + z1;
+        z1 = y * b1 - a1 * out + z2;
+        z2 = y * b2 - a2 * out;
+    }
+
+    if (sampleIndex + 1 == numSamples)
+        advanceTime (numSamples);
+
+    return out;
+}
+
