@@ -290,4 +290,73 @@ namespace
             EXPECT_GE (valueOf (tree, "feedback2"), 40.0);
         }
     }
+
+    //==============================================================================
+    /** Mean power (dB) per second of the processor's output for tone bursts during the
+        first two seconds and silence after them. */
+    std::vector<double> levelsPerSecond (RovanelShifterAudioProcessor& processor, int seconds, float& peak)
+    {
+        constexpr double sampleRate = 48000.0;
+        constexpr int blockSize = 512;
+        processor.releaseResources();
+        processor.prepareToPlay (sampleRate, blockSize);
+
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        std::vector<double> energy ((size_t) seconds, 0.0);
+        peak = 0.0f;
+
+        for (int start = 0; start < seconds * (int) sampleRate; start += blockSize)
+        {
+            buffer.clear();
+
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const auto n = start + i;
+                const auto sinceBurst = n % 24000;
+
+                if (n < 96000)
+                    buffer.setSample (0, i, 0.3f * std::sin ((float) (2.0 * juce::MathConstants<double>::pi * 220.0 * n / sampleRate))
+                                               * std::exp ((float) -sinceBurst / 4000.0f));
+            }
+
+            processor.processBlock (buffer, midi);
+
+            for (int channel = 0; channel < 2; ++channel)
+            {
+                for (int i = 0; i < blockSize; ++i)
+                {
+                    const auto y = buffer.getSample (channel, i);
+                    peak = std::isfinite (y) ? std::max (peak, std::abs (y)) : std::numeric_limits<float>::infinity();
+
+                    if (const auto second = (size_t) ((start + i) / (int) sampleRate); second < energy.size())
+                        energy[second] += (double) y * y;
+                }
+            }
+        }
+
+        for (auto& e : energy)
+            e = 10.0 * std::log10 (e / (2.0 * sampleRate) + 1.0e-15);
+
+        return energy;
+    }
+
+    TEST_F (FactoryPresets, EveryPresetStaysBelowTheClipAndDiesAwayAfterTheInputStops)
+    {
+        processor->setPlayConfigDetails (1, 2, 48000.0, 512);
+
+        for (int program = 1; program <= numFactoryPresets; ++program)
+        {
+            SCOPED_TRACE (factoryNames[program - 1]);
+            processor->setCurrentProgram (program);
+
+            float peak = 0.0f;
+            const auto levels = levelsPerSecond (*processor, 10, peak);
+            const auto loudest = *std::max_element (levels.begin(), levels.end());
+
+            EXPECT_LT (peak, 1.0f);                       // no runaway feedback up to the clip
+            EXPECT_GT (loudest, -40.0);                   // and it does make a sound
+            EXPECT_LT (levels.back(), loudest - 20.0);    // long tails, but they end
+        }
+    }
 }
