@@ -279,6 +279,54 @@ namespace
         EXPECT_LE (behind, compare / 2 + window);
     }
 
+    TEST (DelayRamp, MovesAcrossTheBlockInWholeMilliseconds)
+    {
+        // The read index of a block's last sample, as the grains follow it, shows the
+        // ramp from the previous delay to the new one: (new - old) x s / n + old, rounded
+        // to whole milliseconds, then to samples.
+        struct Case { float from, to; int n; };
+
+        for (const auto& c : { Case { 0.0f, 100.0f, 100 }, Case { 300.0f, 20.0f, 480 }, Case { 10.0f, 11.0f, 7 } })
+        {
+            auto d = soloModule();
+            d.set ("delay1", c.from);
+            d.settle();
+            d.run (ProcessorDriver::noise (4800), 480);
+
+            d.set ("delay1", c.to);
+            const int start = d.processor->getWritePosition();
+            d.run (ProcessorDriver::noise (c.n), c.n);
+
+            const auto& m = d.processor->getModule (0);
+            const int s = c.n - 1;
+            const float milliseconds = (c.to - c.from) * (float) s / (float) c.n + c.from;
+            const int delay = (int) std::round (std::round (milliseconds) * 48000.0 * (double) 0.001f);
+            const int length = d.processor->getCircularLength();
+            EXPECT_EQ (m.getGrain (m.getCurrentGrain()).getWriteIndex(), (start + s - delay + length) % length)
+                << c.from << " -> " << c.to;
+        }
+    }
+
+    TEST (DelayRamp, FlangerJumpsAndRestartsTheGrains)
+    {
+        auto d = soloModule();
+        d.set ("flange1", 1.0f);
+        d.set ("delay1", 40.0f);
+        d.settle();
+        d.run (ProcessorDriver::noise (4800), 480);
+
+        d.set ("delay1", 80.0f);
+        const int start = d.processor->getWritePosition();
+        d.run (ProcessorDriver::noise (1), 1);
+
+        // The new delay holds from the block's first sample, and the swept grain starts anew
+        // its smallest distance (0.1 ms, 5 samples) behind the read index.
+        const auto& a = d.processor->getModule (0).getGrain (0);
+        const int length = d.processor->getCircularLength();
+        EXPECT_EQ (a.getState(), SpliceVoice::FlangeFallBack);
+        EXPECT_EQ (a.getStartIndex(), (start - 3840 - 5 + length) % length);
+    }
+
     //==============================================================================
     TEST (Flanger, DistancesOfBothModes)
     {
