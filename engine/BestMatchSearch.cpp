@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #if defined(__x86_64__) || defined(_M_X64)
@@ -138,6 +139,46 @@ namespace
             _mm256_storeu_pd (correlations + 4 * v, sums[v]);
     }
 
+    /** AVX2, single precision: the sums of the same products as correlateAvx2Block, for 32
+        offsets side by side, added in single precision. Only an estimate: the search checks
+        its winners with the exact sums. */
+    KESTRUNE_TARGET_AVX2 void estimateAvx2Block (const float* region, const float* reference, int compareLength,
+                                                 int firstOffset, float* estimates) noexcept
+    {
+        // Two sums per offset, over the even and the odd products, so that the additions need
+        // not wait for each other; any order of adding keeps the same error bound.
+        __m256 even[4], odd[4];
+
+        for (int v = 0; v < 4; ++v)
+            even[v] = odd[v] = _mm256_setzero_ps();
+
+        const float* x = region + firstOffset;
+        int j = 0;
+
+        for (; j + 1 < compareLength; j += 2)
+        {
+            const __m256 r0 = _mm256_set1_ps (reference[j]);
+            const __m256 r1 = _mm256_set1_ps (reference[j + 1]);
+
+            for (int v = 0; v < 4; ++v)
+            {
+                even[v] = _mm256_add_ps (even[v], _mm256_mul_ps (r0, _mm256_loadu_ps (x + j + 8 * v)));
+                odd[v] = _mm256_add_ps (odd[v], _mm256_mul_ps (r1, _mm256_loadu_ps (x + j + 1 + 8 * v)));
+            }
+        }
+
+        if (j < compareLength)
+        {
+            const __m256 r0 = _mm256_set1_ps (reference[j]);
+
+            for (int v = 0; v < 4; ++v)
+                even[v] = _mm256_add_ps (even[v], _mm256_mul_ps (r0, _mm256_loadu_ps (x + j + 8 * v)));
+        }
+
+        for (int v = 0; v < 4; ++v)
+            _mm256_storeu_ps (estimates + 8 * v, _mm256_add_ps (even[v], odd[v]));
+    }
+
     KESTRUNE_TARGET_AVX2 int correlateAvx2 (const float* region, const float* reference, int compareLength,
                                             int firstOffset, int numOffsets, double* correlations) noexcept
     {
@@ -212,12 +253,6 @@ namespace
 #endif
     }
 
-    BlockKernel getChosenKernel() noexcept
-    {
-        static const BlockKernel kernel = getKernel (getSearchInstructionSet());
-        return kernel;
-    }
-
 } // namespace
 
 //==============================================================================
@@ -242,31 +277,186 @@ void correlateOffsets (SearchInstructionSet set, const float* region, const floa
         k += kernel (region, reference, compareLength, k, numOffsets - k, correlations + k);
 }
 
-int findBestMatch (const float* region, int regionLength, const float* reference, int compareLength) noexcept
+namespace
 {
-    const int numOffsets = regionLength - compareLength;
-
-    if (numOffsets < 1)
-        return numOffsets;
-
-    const BlockKernel kernel = getChosenKernel();
-    const double n = static_cast<double> (numOffsets);
-
-    double best = -static_cast<double> (std::numeric_limits<float>::max());
-    int result = numOffsets;
-    double correlations[maxBlockOffsets];
-
-    for (int first = 0; first < numOffsets;)
+    /** The weight of offset k of n: a slight preference for later offsets. */
+    inline double offsetWeight (int k, double n) noexcept
     {
-        const int count = kernel (region, reference, compareLength, first, numOffsets - first, correlations);
+        return static_cast<double> (k) / n * 0.1 + 0.9;
+    }
 
-        for (int b = 0; b < count; ++b)
+    /** Scores every offset exactly, in ascending order. */
+    int findBestMatchExactly (BlockKernel kernel, const float* region, const float* reference,
+                              int compareLength, int numOffsets) noexcept
+    {
+        const double n = static_cast<double> (numOffsets);
+        double best = -static_cast<double> (std::numeric_limits<float>::max());
+        int result = numOffsets;
+        double correlations[maxBlockOffsets];
+
+        for (int first = 0; first < numOffsets;)
         {
-            const int k = first + b;
-            const double weight = static_cast<double> (k) / n * 0.1 + 0.9;
-            const double score = correlations[b] * weight;
+            const int count = kernel (region, reference, compareLength, first, numOffsets - first, correlations);
 
-            // ">=": an equal score moves on to the later offset; NaN never wins.
+            for (int b = 0; b < count; ++b)
+            {
+                const int k = first + b;
+                const double score = correlations[b] * offsetWeight (k, n);
+
+                // ">=": an equal score moves on to the later offset; NaN never wins.
+                if (score >= best)
+                {
+                    best = score;
+                    result = k;
+                }
+            }
+
+            first += count;
+        }
+
+        return result;
+    }
+
+#if KESTRUNE_SEARCH_AVX2
+    /** The samples' energy, in double; used only for a bound, so in four running sums. */
+    double sumOfSquares (const float* samples, int count) noexcept
+    {
+        double sums[4] = {};
+        int i = 0;
+
+        for (; i + 3 < count; i += 4)
+            for (int p = 0; p < 4; ++p)
+                sums[p] += static_cast<double> (samples[i + p]) * static_cast<double> (samples[i + p]);
+
+        for (; i < count; ++i)
+            sums[0] += static_cast<double> (samples[i]) * static_cast<double> (samples[i]);
+
+        return (sums[0] + sums[1]) + (sums[2] + sums[3]);
+    }
+
+    /** The same result as findBestMatchExactly, faster.
+
+        A single-precision pass estimates every offset's correlation. Both the exact sum (in
+        double) and the estimate (in float) add the same single-precision products in the same
+        order, so they differ from the products' true sum by at most gamma x the sum of the
+        products' magnitudes, gamma = (compareLength + 1) x the unit roundoff of each, and that
+        sum is at most |reference| x |region| (Cauchy-Schwarz), times 1 + 2^-24 for the
+        rounding of the products. With that margin each offset's exact score lies between a
+        lower and an upper bound; only the offsets whose upper bound reaches the highest lower
+        bound can hold the highest exact score, and only those are scored exactly, in ascending
+        order, with the same ">=" rule. The result is the same offset in every case; whenever
+        the bounds do not apply (a number that is not finite, too many offsets left) the search
+        scores every offset exactly instead.
+    */
+    int findBestMatchScreened (const float* region, int regionLength, const float* reference,
+                               int compareLength, int numOffsets) noexcept
+    {
+        constexpr int blockOffsets = 32;
+        constexpr int maxCandidates = 16;
+        const auto exactly = [&]
+        { return findBestMatchExactly (correlateAvx2, region, reference, compareLength, numOffsets); };
+
+        const double referenceEnergy = sumOfSquares (reference, compareLength);
+        const double regionEnergy = sumOfSquares (region, regionLength);
+
+        if (! (std::isfinite (referenceEnergy) && std::isfinite (regionEnergy)))
+            return exactly();
+
+        // A silent reference or region: every product is zero, every exact score +0, and the
+        // ties carry the result to the last offset.
+        if (referenceEnergy == 0.0 || regionEnergy == 0.0)
+            return numOffsets - 1;
+
+        const double m = static_cast<double> (compareLength);
+        const double floatRoundoff = std::ldexp (1.0, -24);
+        const double doubleRoundoff = std::ldexp (1.0, -53);
+        const double gamma = (m + 1.0) * (floatRoundoff + doubleRoundoff) * 1.01;
+        const double margin = gamma * (1.0 + 2.0 * floatRoundoff) * std::sqrt (referenceEnergy * regionEnergy) * (1.0 + 1.0e-9) + (m + 1.0) * std::ldexp (1.0, -120);
+
+        if (! (margin < 1.0e30))
+            return exactly();
+
+        const double n = static_cast<double> (numOffsets);
+        const double weightStep = 0.1 / n;
+        double highestLower = -std::numeric_limits<double>::infinity();
+        int candidates[maxCandidates];
+        double candidateUpper[maxCandidates];
+        int numCandidates = 0;
+        float estimates[blockOffsets];
+
+        for (int first = 0; first < numOffsets; first += blockOffsets)
+        {
+            // The last block reaches back over offsets already estimated.
+            const int blockStart = std::min (first, numOffsets - blockOffsets);
+            estimateAvx2Block (region, reference, compareLength, blockStart, estimates);
+
+            for (int k = first; k < std::min (first + blockOffsets, numOffsets); ++k)
+            {
+                const double estimate = static_cast<double> (estimates[k - blockStart]);
+
+                if (! std::isfinite (estimate))
+                    return exactly();
+
+                // The weight for the bounds only, without a division: off by far less than
+                // the relative slack of 1e-12 below.
+                const double weight = static_cast<double> (k) * weightStep + 0.9;
+                double lower = (estimate - margin) * weight;
+                double upper = (estimate + margin) * weight;
+                lower -= std::abs (lower) * 1.0e-12 + 1.0e-290;
+                upper += std::abs (upper) * 1.0e-12 + 1.0e-290;
+
+                if (lower > highestLower)
+                {
+                    highestLower = lower;
+                    int kept = 0;
+
+                    for (int c = 0; c < numCandidates; ++c)
+                    {
+                        if (candidateUpper[c] >= highestLower)
+                        {
+                            candidates[kept] = candidates[c];
+                            candidateUpper[kept] = candidateUpper[c];
+                            ++kept;
+                        }
+                    }
+
+                    numCandidates = kept;
+                }
+
+                if (upper >= highestLower)
+                {
+                    if (numCandidates == maxCandidates)
+                        return exactly();
+
+                    candidates[numCandidates] = k;
+                    candidateUpper[numCandidates] = upper;
+                    ++numCandidates;
+                }
+            }
+        }
+
+        // The exact search starts from the lowest finite single-precision value.
+        if (! (highestLower > -static_cast<double> (std::numeric_limits<float>::max())))
+            return exactly();
+
+        double best = -static_cast<double> (std::numeric_limits<float>::max());
+        int result = numOffsets;
+        double correlations[4];
+        int scoredFrom = -1;
+
+        for (int c = 0; c < numCandidates; ++c)
+        {
+            const int k = candidates[c];
+
+            // Exact sums four offsets at a time, from the candidate on (or the last four).
+            if (scoredFrom < 0 || k >= scoredFrom + 4)
+            {
+                scoredFrom = std::min (k, numOffsets - 4);
+                correlateAvx2Block<1> (region, reference, compareLength, scoredFrom, correlations);
+            }
+
+            const double score = correlations[k - scoredFrom] * offsetWeight (k, n);
+
             if (score >= best)
             {
                 best = score;
@@ -274,10 +464,31 @@ int findBestMatch (const float* region, int regionLength, const float* reference
             }
         }
 
-        first += count;
+        return result;
     }
+#endif
+} // namespace
 
-    return result;
+int findBestMatchWith (SearchInstructionSet set, const float* region, int regionLength,
+                       const float* reference, int compareLength) noexcept
+{
+    jassert (isSearchInstructionSetSupported (set));
+    const int numOffsets = regionLength - compareLength;
+
+    if (numOffsets < 1)
+        return numOffsets;
+
+#if KESTRUNE_SEARCH_AVX2
+    if (set == SearchInstructionSet::avx2 && numOffsets >= 32)
+        return findBestMatchScreened (region, regionLength, reference, compareLength, numOffsets);
+#endif
+
+    return findBestMatchExactly (getKernel (set), region, reference, compareLength, numOffsets);
+}
+
+int findBestMatch (const float* region, int regionLength, const float* reference, int compareLength) noexcept
+{
+    return findBestMatchWith (getSearchInstructionSet(), region, regionLength, reference, compareLength);
 }
 
 //==============================================================================

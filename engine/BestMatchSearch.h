@@ -43,6 +43,10 @@ void correlateOffsets (SearchInstructionSet set, const float* region, const floa
 */
 int findBestMatch (const float* region, int regionLength, const float* reference, int compareLength) noexcept;
 
+/** findBestMatch on a given instruction set (the tests compare them); all give the same result. */
+int findBestMatchWith (SearchInstructionSet set, const float* region, int regionLength,
+                       const float* reference, int compareLength) noexcept;
+
 /** Runs findBestMatch over a region of a circular buffer, copying a region that wraps
     past the end of the buffer into a scratch array first.
 

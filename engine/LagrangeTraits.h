@@ -27,37 +27,29 @@ namespace Utils
             /** @see Utils::AbstractInterpolator::interpolate */
             static float interpolate (const float* buffer, int length, float fraction, int index) noexcept
             {
+#if KESTRUNE_LAGRANGE_SSE
+                // Away from the ends of the buffer the five taps lie side by side.
+                if (index >= 2 && index < length - 2)
+                    return combine (_mm_loadu_ps (buffer + index - 2), buffer[index + 2], fraction);
+#endif
                 const int tapMinus2 = index < 2 ? index - 2 + length : index - 2;
                 const int tapMinus1 = index < 1 ? length - 1 : index - 1;
                 // (index + 1) and (index + 2) modulo length, without a division: the index is below length.
                 const int tapPlus1 = index + 1 >= length ? index + 1 - length : index + 1;
                 const int tapPlus2 = index + 2 >= length ? index + 2 - length : index + 2;
 
-                const float f = fraction;
-
 #if KESTRUNE_LAGRANGE_SSE
-                // Taps -2 to +1 side by side, each lane doing its own tap's multiplications in
-                // the same order as the plain form below; tap +2 on its own.
-                __m128 taps = _mm_setr_ps (buffer[tapMinus2], buffer[tapMinus1], buffer[index], buffer[tapPlus1]);
-                const __m128 fractions = _mm_set1_ps (f);
-                taps = multiplyStep<0> (taps, fractions);
-                taps = multiplyStep<1> (taps, fractions);
-                taps = multiplyStep<2> (taps, fractions);
-                taps = multiplyStep<3> (taps, fractions);
-
-                float sum = _mm_cvtss_f32 (taps);
-                sum += _mm_cvtss_f32 (_mm_shuffle_ps (taps, taps, _MM_SHUFFLE (1, 1, 1, 1)));
-                sum += _mm_cvtss_f32 (_mm_movehl_ps (taps, taps));
-                sum += _mm_cvtss_f32 (_mm_shuffle_ps (taps, taps, _MM_SHUFFLE (3, 3, 3, 3)));
-                sum += weighted<2> (buffer[tapPlus2], f);
+                return combine (_mm_setr_ps (buffer[tapMinus2], buffer[tapMinus1], buffer[index], buffer[tapPlus1]),
+                                buffer[tapPlus2], fraction);
 #else
+                const float f = fraction;
                 float sum = weighted<-2> (buffer[tapMinus2], f);
                 sum += weighted<-1> (buffer[tapMinus1], f);
                 sum += weighted<0> (buffer[index], f);
                 sum += weighted<1> (buffer[tapPlus1], f);
                 sum += weighted<2> (buffer[tapPlus2], f);
-#endif
                 return sum;
+#endif
             }
 
         private:
@@ -76,6 +68,24 @@ namespace Utils
             }
 
 #if KESTRUNE_LAGRANGE_SSE
+            /** The taps -2 to +1 side by side, each lane doing its own tap's multiplications in
+                the same order as weighted() does; tap +2 on its own; summed from tap -2 up. */
+            static float combine (__m128 taps, float tapPlus2, float f) noexcept
+            {
+                const __m128 fractions = _mm_set1_ps (f);
+                taps = multiplyStep<0> (taps, fractions);
+                taps = multiplyStep<1> (taps, fractions);
+                taps = multiplyStep<2> (taps, fractions);
+                taps = multiplyStep<3> (taps, fractions);
+
+                float sum = _mm_cvtss_f32 (taps);
+                sum += _mm_cvtss_f32 (_mm_shuffle_ps (taps, taps, _MM_SHUFFLE (1, 1, 1, 1)));
+                sum += _mm_cvtss_f32 (_mm_movehl_ps (taps, taps));
+                sum += _mm_cvtss_f32 (_mm_shuffle_ps (taps, taps, _MM_SHUFFLE (3, 3, 3, 3)));
+                sum += weighted<2> (tapPlus2, f);
+                return sum;
+            }
+
             /** The node that a tap multiplies in at a step: its other nodes in ascending order. */
             static constexpr int otherNode (int tapNode, int step) noexcept
             {

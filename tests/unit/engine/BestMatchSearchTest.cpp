@@ -100,6 +100,20 @@ namespace
         }
     }
 
+    /** Every instruction set's search against the plain form. */
+    void expectSameOffsetAsThePlainForm (const std::vector<float>& region, const std::vector<float>& reference, const char* what)
+    {
+        const int regionLength = (int) region.size();
+        const int compareLength = (int) reference.size();
+        const int expected = referenceFindBestMatch (region.data(), regionLength, reference.data(), compareLength);
+
+        for (auto set : supportedSets())
+            ASSERT_EQ (findBestMatchWith (set, region.data(), regionLength, reference.data(), compareLength), expected)
+                << what << ": instruction set " << (int) set << ", region " << regionLength << ", compare " << compareLength;
+
+        ASSERT_EQ (findBestMatch (region.data(), regionLength, reference.data(), compareLength), expected);
+    }
+
     TEST (BestMatchSearch, FindsTheSameOffsetAsThePlainForm)
     {
         std::mt19937 random (11);
@@ -109,13 +123,74 @@ namespace
             const int compareLength = 1 + (int) (random() % 320);
             const int regionLength = compareLength + 1 + (int) (random() % 320);
             const int levels = trial % 3 == 0 ? 2 : 0;
-            const auto region = randomSamples (random, regionLength, levels);
-            const auto reference = randomSamples (random, compareLength, levels);
-
-            ASSERT_EQ (findBestMatch (region.data(), regionLength, reference.data(), compareLength),
-                       referenceFindBestMatch (region.data(), regionLength, reference.data(), compareLength))
-                << "region " << regionLength << ", compare " << compareLength;
+            expectSameOffsetAsThePlainForm (randomSamples (random, regionLength, levels),
+                                            randomSamples (random, compareLength, levels), "random");
         }
+    }
+
+    /** Signals whose best offsets score almost alike, where an estimate alone would pick wrongly. */
+    TEST (BestMatchSearch, FindsTheSameOffsetAsThePlainFormWhenScoresAreClose)
+    {
+        std::mt19937 random (17);
+        std::uniform_real_distribution<float> tiny (-1.0e-6f, 1.0e-6f);
+
+        for (int trial = 0; trial < 200; ++trial)
+        {
+            const int compareLength = 300;
+            const int regionLength = 600;
+            const double period = 20.0 + (double) (random() % 400);
+            std::vector<float> region ((size_t) regionLength);
+
+            // A periodic signal whose period makes two offsets nearly equal after weighting,
+            // plus a low sine that makes neighbouring offsets score almost alike.
+            for (int i = 0; i < regionLength; ++i)
+                region[(size_t) i] = (float) (0.5 * std::sin (2.0 * 3.14159265358979 * i / period) + 0.3 * std::sin (2.0 * 3.14159265358979 * i / 4000.0)) + (trial % 2 == 0 ? tiny (random) : 0.0f);
+
+            const int start = (int) (random() % 300);
+            const std::vector<float> reference (region.begin() + start, region.begin() + start + compareLength);
+            expectSameOffsetAsThePlainForm (region, reference, "periodic");
+
+            // The same with a constant (DC) signal and a scaled copy: many equal scores.
+            std::vector<float> level ((size_t) regionLength, 0.25f + 0.001f * (float) (trial % 7));
+            expectSameOffsetAsThePlainForm (level, std::vector<float> ((size_t) compareLength, -0.5f), "constant");
+            expectSameOffsetAsThePlainForm (level, std::vector<float> ((size_t) compareLength, 0.5f), "constant");
+        }
+    }
+
+    TEST (BestMatchSearch, SilenceAndNumbersThatAreNotFiniteGiveThePlainResult)
+    {
+        std::mt19937 random (19);
+        const auto noise = randomSamples (random, 600);
+        const auto reference = randomSamples (random, 300);
+        const std::vector<float> silence (600, 0.0f);
+        const std::vector<float> silentReference (300, 0.0f);
+
+        expectSameOffsetAsThePlainForm (silence, reference, "silent region");
+        expectSameOffsetAsThePlainForm (noise, silentReference, "silent reference");
+
+        auto signedZeros = silence;
+        for (size_t i = 0; i < signedZeros.size(); i += 2)
+            signedZeros[i] = -0.0f;
+        expectSameOffsetAsThePlainForm (signedZeros, reference, "signed zeros");
+
+        for (float odd : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                          -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::max(), 1.0e-40f})
+        {
+            for (size_t where : {(size_t) 0, (size_t) 150, (size_t) 420, (size_t) 599})
+            {
+                auto region = noise;
+                region[where] = odd;
+                expectSameOffsetAsThePlainForm (region, reference, "odd value in the region");
+            }
+
+            auto oddReference = reference;
+            oddReference[77] = odd;
+            expectSameOffsetAsThePlainForm (noise, oddReference, "odd value in the reference");
+        }
+
+        // Loud enough that single-precision sums overflow.
+        std::vector<float> loud (600, 1.0e19f);
+        expectSameOffsetAsThePlainForm (loud, std::vector<float> (300, 1.0e19f), "overflowing");
     }
 
     TEST (BestMatchSearch, NoOffsetToSearchReturnsTheDifferenceWithoutReading)
