@@ -124,6 +124,15 @@ inline float SpliceVoice::interpolate (const Utils::AbstractInterpolator& interp
     return interpolator.interpolate (buffer, length, fraction, index);
 }
 
+inline void SpliceVoice::setPosition (float newPosition) noexcept
+{
+    // The index and fraction that the next read needs, worked out now so that the next read
+    // need not wait for them.
+    position = newPosition;
+    positionIndex = floorToInt (newPosition);
+    positionFraction = newPosition - static_cast<float> (positionIndex);
+}
+
 inline void SpliceVoice::beginFadeOut (float fadeStart) noexcept
 {
     state = FadePending;
@@ -159,7 +168,7 @@ void SpliceVoice::start (const float* bufferToRead, int bufferLength, int startA
     buffer = bufferToRead;
     length = bufferLength;
     startIndex = startAt;
-    position = static_cast<float> (startAt);
+    setPosition (static_cast<float> (startAt));
     span = 2 * window;
     fade = fadeLength;
     state = FadeIn;
@@ -171,7 +180,7 @@ void SpliceVoice::startFlange (const float* bufferToRead, int bufferLength, int 
     buffer = bufferToRead;
     length = bufferLength;
     startIndex = startAt;
-    position = static_cast<float> (startAt);
+    setPosition (static_cast<float> (startAt));
     span = spanLength;
     fade = fadeLength;
     state = FlangeFallBack;
@@ -204,7 +213,7 @@ void SpliceVoice::reset() noexcept
     fade = 0;
     startIndex = 0;
     writeIndex = 0;
-    position = 0.0f;
+    setPosition (0.0f);
     fadeEndIndex = 0;
     fadeOutPosition = 0.0f;
     fadeCopy = nullptr;
@@ -227,8 +236,8 @@ float SpliceVoice::readActive (float ratio, const Utils::AbstractInterpolator& i
     // The write head as seen from the position: one buffer length on when the head has wrapped.
     const float head = static_cast<float> (position > static_cast<float> (writeIndex) ? writeIndex + length
                                                                                       : writeIndex);
-    const int index = floorToInt (position);
-    const float fraction = position - static_cast<float> (index);
+    const int index = positionIndex;
+    const float fraction = positionFraction;
 
     // Close to the head the interpolator would read samples that are not written yet.
     float sample = (state >= FadeOut && interpolator.getHalfWidth() >= head - position)
@@ -237,7 +246,7 @@ float SpliceVoice::readActive (float ratio, const Utils::AbstractInterpolator& i
 
     if (state >= FlangeCatchUp)
     {
-        position = wrapPositionOnce (stepFlange (ratio, head));
+        setPosition (wrapPositionOnce (stepFlange (ratio, head)));
         return sample;
     }
 
@@ -251,6 +260,6 @@ float SpliceVoice::readActive (float ratio, const Utils::AbstractInterpolator& i
     if (state <= Idle)
         return 0.0f;
 
-    position = wrapPositionOnce (next);
+    setPosition (wrapPositionOnce (next));
     return sample;
 }

@@ -120,6 +120,7 @@ private:
     float interpolate (const Utils::AbstractInterpolator& interpolator, float fraction, int index) const noexcept;
     void copyWrappedRegion (int regionStart) noexcept;
     void updateFloatCopies() noexcept;
+    void setPosition (float newPosition) noexcept;
 
     std::int32_t span = 0;
     std::int32_t fade = 0;
@@ -132,6 +133,10 @@ private:
     float fadeOutPosition = 0.0f;
     const float* fadeCopy = nullptr;
     State state = Idle;
+
+    // floor (position) and position minus it.
+    int positionIndex = 0;
+    float positionFraction = 0.0f;
 
     // The integers that read() compares with positions, converted once when they are set.
     float lengthAsFloat = 0.0f;
