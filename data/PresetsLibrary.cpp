@@ -372,7 +372,10 @@ juce::File PresetsLibrary::getPresetFile (const juce::String& presetName)
         return {};
 
     // The legal file name has no path separators left, so the file stays in the folder.
-    return folder.getChildFile (juce::File::createLegalFileName (presetName) + presetFileExtension);
+    // It is joined to the folder's path rather than passed to getChildFile, which would
+    // take a name beginning with "~" for a home folder and leave the presets folder.
+    return juce::File (folder.getFullPathName() + juce::File::getSeparatorString()
+                       + juce::File::createLegalFileName (presetName) + presetFileExtension);
 }
 
 bool PresetsLibrary::writePresetFile (const PresetEntry& entry)

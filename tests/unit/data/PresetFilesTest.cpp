@@ -94,6 +94,30 @@ namespace
         EXPECT_TRUE (UserPresetFiles::names().isEmpty());
     }
 
+    // A leading "~" makes the framework read a child path as the home folder or as another
+    // user's; a preset name is a plain file name in the presets folder all the same.
+    TEST_F (PresetFiles, ANameStartingWithATildeStaysInThePresetsFolder)
+    {
+        auto& library = start();
+
+        for (const juce::String name : { "~", "~ Tilde", "~root" })
+        {
+            const auto strayFile = juce::File::getCurrentWorkingDirectory().getChildFile (name + ".preset");
+            const auto index = library.savePresetAs (name, parameters().copyState());
+            const auto escaped = strayFile.existsAsFile();
+            strayFile.deleteFile();
+
+            EXPECT_GT (index, 0) << name;
+            EXPECT_FALSE (escaped) << name;
+            EXPECT_TRUE (UserPresetFiles::names().contains (name + ".preset")) << name;
+            EXPECT_EQ (PresetsLibrary::getPresetFile (name).getParentDirectory(), getPresetsFolder()) << name;
+
+            library.selectPreset ((juce::uint32) index, false);
+            EXPECT_TRUE (library.deleteCurrentPreset()) << name;
+            EXPECT_FALSE (UserPresetFiles::names().contains (name + ".preset")) << name;
+        }
+    }
+
     TEST_F (PresetFiles, TwoPresetsOfOneNameShareAFileAndTheLaterSaveWins)
     {
         auto& library = start();
