@@ -108,6 +108,42 @@ namespace
         correlateScalar (region, reference, compareLength, firstOffset, numOffsets, correlations);
         return numOffsets;
     }
+
+    /** SSE2, single precision: estimates of 16 offsets side by side (see estimateAvx2Block). */
+    void estimateSse2Block (const float* region, const float* reference, int compareLength,
+                            int firstOffset, float* estimates) noexcept
+    {
+        __m128 even[4], odd[4];
+
+        for (int v = 0; v < 4; ++v)
+            even[v] = odd[v] = _mm_setzero_ps();
+
+        const float* x = region + firstOffset;
+        int j = 0;
+
+        for (; j + 1 < compareLength; j += 2)
+        {
+            const __m128 r0 = _mm_set1_ps (reference[j]);
+            const __m128 r1 = _mm_set1_ps (reference[j + 1]);
+
+            for (int v = 0; v < 4; ++v)
+            {
+                even[v] = _mm_add_ps (even[v], _mm_mul_ps (r0, _mm_loadu_ps (x + j + 4 * v)));
+                odd[v] = _mm_add_ps (odd[v], _mm_mul_ps (r1, _mm_loadu_ps (x + j + 1 + 4 * v)));
+            }
+        }
+
+        if (j < compareLength)
+        {
+            const __m128 r0 = _mm_set1_ps (reference[j]);
+
+            for (int v = 0; v < 4; ++v)
+                even[v] = _mm_add_ps (even[v], _mm_mul_ps (r0, _mm_loadu_ps (x + j + 4 * v)));
+        }
+
+        for (int v = 0; v < 4; ++v)
+            _mm_storeu_ps (estimates + 4 * v, _mm_add_ps (even[v], odd[v]));
+    }
 #endif
 
 #if KESTRUNE_SEARCH_AVX2
@@ -317,7 +353,7 @@ namespace
         return result;
     }
 
-#if KESTRUNE_SEARCH_AVX2
+#if KESTRUNE_SEARCH_X86
     /** The samples' energy, in double; used only for a bound, so in four running sums. */
     double sumOfSquares (const float* samples, int count) noexcept
     {
@@ -348,13 +384,16 @@ namespace
         the bounds do not apply (a number that is not finite, too many offsets left) the search
         scores every offset exactly instead.
     */
+    using EstimateKernel = void (*) (const float*, const float*, int, int, float*) noexcept;
+    using ExactFourKernel = void (*) (const float*, const float*, int, int, double*) noexcept;
+
+    template <int blockOffsets, EstimateKernel estimateBlock, ExactFourKernel correlateFour, BlockKernel exactKernel>
     int findBestMatchScreened (const float* region, int regionLength, const float* reference,
                                int compareLength, int numOffsets) noexcept
     {
-        constexpr int blockOffsets = 32;
         constexpr int maxCandidates = 16;
         const auto exactly = [&]
-        { return findBestMatchExactly (correlateAvx2, region, reference, compareLength, numOffsets); };
+        { return findBestMatchExactly (exactKernel, region, reference, compareLength, numOffsets); };
 
         const double referenceEnergy = sumOfSquares (reference, compareLength);
         const double regionEnergy = sumOfSquares (region, regionLength);
@@ -388,7 +427,7 @@ namespace
         {
             // The last block reaches back over offsets already estimated.
             const int blockStart = std::min (first, numOffsets - blockOffsets);
-            estimateAvx2Block (region, reference, compareLength, blockStart, estimates);
+            estimateBlock (region, reference, compareLength, blockStart, estimates);
 
             for (int k = first; k < std::min (first + blockOffsets, numOffsets); ++k)
             {
@@ -452,7 +491,7 @@ namespace
             if (scoredFrom < 0 || k >= scoredFrom + 4)
             {
                 scoredFrom = std::min (k, numOffsets - 4);
-                correlateAvx2Block<1> (region, reference, compareLength, scoredFrom, correlations);
+                correlateFour (region, reference, compareLength, scoredFrom, correlations);
             }
 
             const double score = correlations[k - scoredFrom] * offsetWeight (k, n);
@@ -480,7 +519,13 @@ int findBestMatchWith (SearchInstructionSet set, const float* region, int region
 
 #if KESTRUNE_SEARCH_AVX2
     if (set == SearchInstructionSet::avx2 && numOffsets >= 32)
-        return findBestMatchScreened (region, regionLength, reference, compareLength, numOffsets);
+        return findBestMatchScreened<32, estimateAvx2Block, correlateAvx2Block<1>, correlateAvx2> (region, regionLength, reference,
+                                                                                                   compareLength, numOffsets);
+#endif
+#if KESTRUNE_SEARCH_X86
+    if (set == SearchInstructionSet::sse2 && numOffsets >= 16)
+        return findBestMatchScreened<16, estimateSse2Block, correlateSse2Block<1>, correlateSse2> (region, regionLength, reference,
+                                                                                                   compareLength, numOffsets);
 #endif
 
     return findBestMatchExactly (getKernel (set), region, reference, compareLength, numOffsets);

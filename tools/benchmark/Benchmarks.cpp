@@ -249,8 +249,15 @@ namespace
         searchWith (state, SearchInstructionSet::avx2);
     }
 
-    void BM_FindBestMatch (benchmark::State& state)
+    /** The whole search as the module runs it, on one instruction set. */
+    void findBestMatchWithSet (benchmark::State& state, SearchInstructionSet set)
     {
+        if (! isSearchInstructionSetSupported (set))
+        {
+            state.SkipWithError ("instruction set not supported here");
+            return;
+        }
+
         const auto& region = getSignal (0);
         const auto& reference = getSignal (1);
         int start = 0;
@@ -258,8 +265,17 @@ namespace
         for (auto _ : state)
         {
             start = (start + 97) % 40000;
-            benchmark::DoNotOptimize (findBestMatch (region.data() + start, 600, reference.data() + start + 1000, 300));
+            benchmark::DoNotOptimize (findBestMatchWith (set, region.data() + start, 600, reference.data() + start + 1000, 300));
         }
+    }
+
+    void BM_FindBestMatchSse2 (benchmark::State& state)
+    {
+        findBestMatchWithSet (state, SearchInstructionSet::sse2);
+    }
+    void BM_FindBestMatchAvx2 (benchmark::State& state)
+    {
+        findBestMatchWithSet (state, SearchInstructionSet::avx2);
     }
 
     /** One grain player at +7 semitones, restarted whenever it has faded out. */
@@ -312,6 +328,10 @@ namespace
         {
             const auto soundTouch = factors.find ("BM_SoundTouchPlus7");
 
+            std::printf ("\nSplice search instruction set: %s\n",
+                         getSearchInstructionSet() == SearchInstructionSet::avx2   ? "AVX2"
+                         : getSearchInstructionSet() == SearchInstructionSet::sse2 ? "SSE2"
+                                                                                   : "scalar");
             std::printf ("\nReal-time factors (seconds of audio per second of CPU), stereo 48 kHz, 512-sample blocks:\n");
 
             for (const auto& [name, factor] : factors)
@@ -343,7 +363,8 @@ BENCHMARK (BM_SoundTouchPlus7)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_SearchScalar)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_SearchSse2)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_SearchAvx2)->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_FindBestMatch)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_FindBestMatchSse2)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_FindBestMatchAvx2)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_GrainRead);
 
 int main (int argc, char** argv)

@@ -188,6 +188,19 @@ namespace
             expectSameOffsetAsThePlainForm (noise, oddReference, "odd value in the reference");
         }
 
+        // A loud sample at the end of the region that hardly any offset reaches widens the
+        // error margin of the estimates; from a few close offsets to all of them stay in play.
+        for (float burst = 1.0e-3f; burst < 1.0e4f; burst *= 1.7f)
+        {
+            auto region = randomSamples (random, 600);
+
+            for (auto& x : region)
+                x *= 1.0e-3f;
+
+            region.back() = burst;
+            expectSameOffsetAsThePlainForm (region, randomSamples (random, 300), "loud last sample");
+        }
+
         // Loud enough that single-precision sums overflow.
         std::vector<float> loud (600, 1.0e19f);
         expectSameOffsetAsThePlainForm (loud, std::vector<float> (300, 1.0e19f), "overflowing");
