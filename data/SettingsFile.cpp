@@ -210,20 +210,20 @@ bool SettingsFile::save()
          || ! file.getParentDirectory().createDirectory().wasOk())
         return false;
 
-    // The binary and XML layouts are read for old files only and never written.
-    if (options.storageFormat != storeAsJSON)
-        return false;
-
-    return saveAsJson();
+    // The plug-in itself writes JSON only; the other layouts are those of the framework's
+    // properties files, which the reader accepts too.
+    switch (options.storageFormat)
+    {
+        case storeAsJSON:               return saveAsJson();
+        case storeAsXML:                return saveAsXml();
+        case storeAsBinary:
+        case storeAsCompressedBinary:   return saveAsBinary();
+        default:                        return false;
+    }
 }
 
 bool SettingsFile::saveAsJson()
 {
-    const OptionalProcessLock hold (options.processLock);
-
-    if (! hold.isHeld())
-        return false;
-
     auto* object = new juce::DynamicObject();
     const juce::var json (object);
     const auto& keys = getAllProperties().getAllKeys();
@@ -234,9 +234,73 @@ bool SettingsFile::saveAsJson()
 
     juce::MemoryOutputStream text;
     JsonWriter::write (text, json);
+    return writeFileContents (text);
+}
+
+bool SettingsFile::saveAsBinary()
+{
+    const auto& keys = getAllProperties().getAllKeys();
+    const auto& values = getAllProperties().getAllValues();
+    juce::MemoryOutputStream content;
+
+    const auto writePairs = [&] (juce::OutputStream& out)
+    {
+        out.writeInt (keys.size());
+
+        for (int i = 0; i < keys.size(); ++i)
+        {
+            out.writeString (keys[i]);
+            out.writeString (values[i]);
+        }
+    };
+
+    if (options.storageFormat == storeAsCompressedBinary)
+    {
+        content.writeInt (compressedBinaryMagic);
+        juce::GZIPCompressorOutputStream zipped (content, 9);
+        writePairs (zipped);
+    }
+    else
+    {
+        content.writeInt (binaryMagic);
+        writePairs (content);
+    }
+
+    return writeFileContents (content);
+}
+
+bool SettingsFile::saveAsXml()
+{
+    juce::XmlElement document ("PROPERTIES");
+    const auto& keys = getAllProperties().getAllKeys();
+    const auto& values = getAllProperties().getAllValues();
+
+    for (int i = 0; i < keys.size(); ++i)
+    {
+        auto* element = document.createNewChildElement ("VALUE");
+        element->setAttribute ("name", keys[i]);
+
+        // A value that holds XML is kept as an element, the way it is read back.
+        if (auto nested = juce::parseXML (values[i]))
+            element->addChildElement (nested.release());
+        else
+            element->setAttribute ("val", values[i]);
+    }
+
+    juce::MemoryOutputStream text;
+    document.writeTo (text);
+    return writeFileContents (text);
+}
+
+bool SettingsFile::writeFileContents (const juce::MemoryOutputStream& content)
+{
+    const OptionalProcessLock hold (options.processLock);
+
+    if (! hold.isHeld())
+        return false;
 
     // A temporary file in the same folder replaces the old file only once it is whole.
-    if (! replaceFileContents (file, text.getData(), text.getDataSize()))
+    if (! replaceFileContents (file, content.getData(), content.getDataSize()))
         return false;
 
     needsWriting = false;

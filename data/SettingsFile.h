@@ -10,7 +10,8 @@ namespace Utils
         It reads the file when it is made, writes it as one JSON object (every value a
         JSON string) a while after the last change, and again when it is destroyed if a
         change is still unwritten. It also reads the framework's binary, compressed
-        binary and XML properties layouts, but only ever writes JSON. A write never
+        binary and XML properties layouts, and writes them when its storage format says
+        so (the plug-in's own settings stay JSON). A write never
         truncates the file in place: a failed one leaves the previous file whole.
 
         When given a process lock it holds it while reading or writing the file, so
@@ -38,7 +39,7 @@ namespace Utils
             bool ignoreCaseOfKeyNames = false;
             bool doNotSave = false;            ///< when set every save fails
             juce::int32 millisecondsBeforeSaving = 3000; ///< > 0: delay after the last change; 0: at once; < 0: only on request or destruction
-            juce::int32 storageFormat = storeAsJSON;     ///< only storeAsJSON can be written
+            juce::int32 storageFormat = storeAsJSON;     ///< the layout that save writes
             juce::InterProcessLock* processLock = nullptr; ///< held while the file is read or written
 
             /** The application-data folder (or `folderName` when it is a full path), then
@@ -79,6 +80,11 @@ namespace Utils
         bool loadAsXml();
         bool loadAsJson();
         bool saveAsJson();
+        bool saveAsBinary();
+        bool saveAsXml();
+
+        /** Gives the file these bytes under the process lock; clears needsWriting on success. */
+        bool writeFileContents (const juce::MemoryOutputStream& content);
 
         juce::File file;
         Options options;

@@ -221,6 +221,42 @@ TEST_F (SettingsFileTest, AJsonFileIsWrittenBackInTheWritersLayout)
     EXPECT_EQ (settingsPath().loadFileAsString(), "{\r\n  \"Scale\": \"1.25\"\r\n}");
 }
 
+// The plug-in writes JSON only, but the other storage formats write the layouts that the
+// reader accepts, as the framework's properties files do.
+TEST_F (SettingsFileTest, TheOtherStorageFormatsWriteTheLayoutsThatAreRead)
+{
+    const std::pair<Utils::SettingsFile::StorageFormat, const char*> formats[] = {
+        { Utils::SettingsFile::storeAsBinary, "PROP" },
+        { Utils::SettingsFile::storeAsCompressedBinary, "CPRP" },
+        { Utils::SettingsFile::storeAsXML, "<?xm" }
+    };
+
+    for (const auto& [format, start] : formats)
+    {
+        settingsPath().deleteFile();
+        options.millisecondsBeforeSaving = -1;
+        options.storageFormat = format;
+
+        {
+            auto settings = open();
+            settings->setValue ("Scale", 1.25);
+            settings->setValue ("Window", "<BOUNDS x=\"1\" y=\"2\"/>");
+            EXPECT_TRUE (settings->save()) << start;
+            EXPECT_FALSE (settings->needsToBeSaved()) << start;
+        }
+
+        juce::MemoryBlock written;
+        settingsPath().loadFileAsData (written);
+        EXPECT_EQ (juce::String::fromUTF8 (static_cast<const char*> (written.getData()), juce::jmin (4, (int) written.getSize())),
+                   start);
+
+        options.storageFormat = Utils::SettingsFile::storeAsJSON;
+        auto reread = open();
+        EXPECT_EQ (reread->getAllProperties(), pairs ({ "Scale", "1.25", "Window", "<BOUNDS x=\"1\" y=\"2\"/>" })) << start;
+        EXPECT_FALSE (reread->needsToBeSaved()) << start;
+    }
+}
+
 TEST_F (SettingsFileTest, DestructionWritesAPendingChange)
 {
     auto settings = open();
