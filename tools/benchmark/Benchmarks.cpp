@@ -334,8 +334,9 @@ namespace
                                                                                    : "scalar");
             std::printf ("\nReal-time factors (seconds of audio per second of CPU), stereo 48 kHz, 512-sample blocks:\n");
 
-            for (const auto& [name, factor] : factors)
-                std::printf ("  %-22s %10.1f\n", name.c_str(), factor);
+            for (const char* name : {"BM_ProcessorNormal", "BM_ProcessorVintage", "BM_ProcessorFlanger", "BM_SoundTouchPlus7"})
+                if (const auto found = factors.find (name); found != factors.end())
+                    std::printf ("  %-22s %10.1f\n", name, found->second);
 
             if (soundTouch == factors.end() || soundTouch->second <= 0.0)
                 return;
