@@ -292,10 +292,16 @@ namespace
 } // namespace
 
 //==============================================================================
+namespace
+{
+    // Chosen when the module is loaded, so that the audio thread never runs the choice (nor
+    // the guard of a function's static).
+    const SearchInstructionSet chosenInstructionSet = chooseInstructionSet();
+}
+
 SearchInstructionSet getSearchInstructionSet() noexcept
 {
-    static const SearchInstructionSet chosen = chooseInstructionSet();
-    return chosen;
+    return chosenInstructionSet;
 }
 
 bool isSearchInstructionSetSupported (SearchInstructionSet set) noexcept
