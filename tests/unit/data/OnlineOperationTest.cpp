@@ -149,7 +149,11 @@ namespace
         operation.start (formRequest (server), delivery.get());
 
         ASSERT_TRUE (delivery.waitFor());
-        EXPECT_GE (delivery.timeMs - server.getLastResponseEndMs(), 95.0);
+
+        // JUCE's timer thread counts a new timer down from its last tick, so a 100 ms
+        // timer can fire a few tens of milliseconds early on a loaded machine; the
+        // bound still tells a delayed delivery from an immediate one.
+        EXPECT_GE (delivery.timeMs - server.getLastResponseEndMs(), 60.0);
 
         runMessageLoopFor (300);
         EXPECT_EQ (delivery.count, 1);
