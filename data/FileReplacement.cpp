@@ -31,7 +31,12 @@ bool Utils::replaceFileContents (const juce::File& target, const void* data, siz
     if (target.getFullPathName().isEmpty())
         return false;
 
-    const juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+    // A hidden name that keeps the target's name but not its suffix, so that a crash
+    // in the middle of a write never leaves a file behind that a folder scan by
+    // suffix (the user presets) would take for a real one.
+    const auto temporaryFile = target.getParentDirectory()
+                                   .getNonexistentChildFile ("." + target.getFileName(), ".tmp", false);
+    const juce::TemporaryFile temporary (target, temporaryFile);
 
     if (! writeWholly (temporary.getFile(), data, numBytes))
         return false;

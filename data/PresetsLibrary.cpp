@@ -1,6 +1,7 @@
 #include "PresetsLibrary.h"
 
 #include "DataFolder.h"
+#include "FileReplacement.h"
 #include "FactoryPresetRecord.h"
 #include "common/SharedIdentifiers.h"
 #include "engine/JsonWriter.h"
@@ -39,38 +40,6 @@ namespace
     bool isPresetFileName (const juce::String& fileName)
     {
         return fileName.endsWithIgnoreCase (presetFileExtension);
-    }
-
-    /** Gives `target` exactly these bytes or leaves it as it was: they go to a hidden
-        temporary file in the same folder that then takes the target's place. The
-        temporary name does not end in ".preset", so a crash mid-write never leaves
-        behind a file that the next scan would list. */
-    bool replaceFileThroughTemporary (const juce::File& target, const void* data, size_t numBytes)
-    {
-        const auto temporaryFile = target.getParentDirectory()
-                                       .getNonexistentChildFile ("." + target.getFileName(), ".tmp", false);
-        const juce::TemporaryFile temporary (target, temporaryFile);
-
-        {
-            juce::FileOutputStream out (temporary.getFile());
-
-            if (! out.openedOk())
-                return false;
-
-            if (numBytes > 0 && ! out.write (data, numBytes))
-                return false;
-
-            out.flush();
-
-            if (out.getStatus().failed())
-                return false;
-        }
-
-        // A short write of buffered bytes does not always show in the stream's status.
-        if (temporary.getFile().getSize() != (juce::int64) numBytes)
-            return false;
-
-        return temporary.overwriteTargetFileWithTemporary();
     }
 }
 
@@ -389,7 +358,7 @@ bool PresetsLibrary::writePresetFile (const PresetEntry& entry)
     juce::MemoryOutputStream text;
     Utils::JsonWriter::write (text, presetToJson (entry));
 
-    return replaceFileThroughTemporary (file, text.getData(), text.getDataSize());
+    return Utils::replaceFileContents (file, text.getData(), text.getDataSize());
 }
 
 bool PresetsLibrary::deletePresetFile (const PresetEntry& entry)
