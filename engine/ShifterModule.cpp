@@ -108,6 +108,11 @@ int ShifterModule::millisecondsToSamples (double milliseconds, double rate) noex
 
 ShifterModule::HighCutCoefficients ShifterModule::computeHighCut (double cutoff, double rate) noexcept
 {
+    // From half the rate on, the formula's poles leave the unit circle and the filter runs
+    // away; a low-pass whose corner lies beyond the band passes the band unchanged.
+    if (cutoff * 2.0 >= rate)
+        return { 1.0f, 0.0f, 0.0f, 0.0f, 0.0f };
+
     const double k = 1.0 / std::tan (cutoff * juce::MathConstants<double>::pi / rate);
     const double sqrt2 = std::sqrt (2.0);
     const double n = 1.0 / (k * sqrt2 + 1.0 + k * k);

@@ -119,7 +119,8 @@ public:
     struct HighCutCoefficients { float b0, b1, b2, a1, a2; };
     HighCutCoefficients getHighCutCoefficients() const noexcept { return { b0, b1, b2, a1, a2 }; }
 
-    /** The bilinear-transform Butterworth low-pass at a corner frequency (Hz) and rate (Hz). */
+    /** The bilinear-transform Butterworth low-pass at a corner frequency (Hz) and rate (Hz);
+        a corner at or above half the rate passes the signal unchanged. */
     static HighCutCoefficients computeHighCut (double cutoff, double sampleRate) noexcept;
 
     /** Milliseconds to whole samples at a rate: rounded, halves away from zero. */

@@ -130,6 +130,41 @@ namespace
                    ShifterModule::computeHighCut (5001.0, 96000.0).b0);
     }
 
+    TEST (HighCut, CutOffAtOrAboveHalfTheRatePassesTheSignalUnchanged)
+    {
+        // The bilinear formula's poles leave the unit circle there: at 32 kHz the default
+        // 20 kHz cut-off would run away and pin the output at the clip.
+        for (const double cutoff : { 16000.0, 16001.0, 20000.0 })
+        {
+            const auto c = ShifterModule::computeHighCut (cutoff, 32000.0);
+            EXPECT_EQ (c.b0, 1.0f) << cutoff;
+            EXPECT_EQ (c.b1, 0.0f) << cutoff;
+            EXPECT_EQ (c.b2, 0.0f) << cutoff;
+            EXPECT_EQ (c.a1, 0.0f) << cutoff;
+            EXPECT_EQ (c.a2, 0.0f) << cutoff;
+        }
+
+        // Just below half the rate the formula stands.
+        EXPECT_NE (ShifterModule::computeHighCut (15999.0, 32000.0).b0, 1.0f);
+
+        // A module at pitch 0 with the default cut-off: the delayed input itself.
+        for (const double rate : { 22050.0, 32000.0 })
+        {
+            auto d = soloModule (rate);
+            d.set ("delay1", 100.0f);
+            d.settle();
+            const auto& m = d.processor->getModule (0);
+            const int compare = m.getConfig().compare;
+            const int lag = ShifterModule::millisecondsToSamples (100.0, rate) + compare + compare / 2 + 1;
+
+            const auto input = ProcessorDriver::noise ((int) rate);
+            const auto output = d.run (input, 256);
+
+            for (int t = 0; t < input.getNumSamples(); ++t)
+                ASSERT_EQ (output.getSample (0, t), t >= lag ? input.getSample (0, t - lag) : 0.0f) << rate << " sample " << t;
+        }
+    }
+
     //==============================================================================
     TEST (PitchRatio, SemitonesMicroPitchAndLfo)
     {
