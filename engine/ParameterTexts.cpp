@@ -1,18 +1,29 @@
 #include "ParameterTexts.h"
 
 #include <cmath>
-#include <cstdio>
+#include <iomanip>
+#include <locale>
+#include <sstream>
 
 namespace
 {
     constexpr float silenceDecibels = -32.0f;
+
+    /** A stream that prints numbers the same way whatever locale the host has set
+        (GTK hosts, for one, take the desktop's decimal comma into the C locale). */
+    struct ClassicStream : std::ostringstream
+    {
+        ClassicStream() { imbue (std::locale::classic()); }
+
+        juce::String text() const { return juce::String (str()); }
+    };
 }
 
 juce::String toGeneralNotation (float value)
 {
-    char text[32];
-    std::snprintf (text, sizeof (text), "%g", static_cast<double> (value));
-    return juce::String (text);
+    ClassicStream stream;
+    stream << static_cast<double> (value);
+    return stream.text();
 }
 
 juce::String levelValueToText (float valueInDecibels, int)
@@ -20,9 +31,9 @@ juce::String levelValueToText (float valueInDecibels, int)
     if (valueInDecibels == silenceDecibels)
         return "-INF";
 
-    char text[32];
-    std::snprintf (text, sizeof (text), "%.1f", static_cast<double> (valueInDecibels));
-    return juce::String (text);
+    ClassicStream stream;
+    stream << std::fixed << std::setprecision (1) << static_cast<double> (valueInDecibels);
+    return stream.text();
 }
 
 juce::String delayValueToText (float valueInMilliseconds, int)

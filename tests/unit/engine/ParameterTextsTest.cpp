@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <locale>
+
 namespace
 {
     struct TextCase
@@ -80,5 +82,28 @@ namespace
         EXPECT_EQ (toGeneralNotation (20000.0f), "20000");
         EXPECT_EQ (toGeneralNotation (1234567.0f), "1.23457e+06");
         EXPECT_EQ (toGeneralNotation (-0.0f), "-0");
+    }
+
+    /** A locale that writes a decimal comma, as a desktop in many languages does. */
+    struct CommaDecimals : std::numpunct<char>
+    {
+        char do_decimal_point() const override { return ','; }
+        std::string do_grouping() const override { return "\3"; }
+        char do_thousands_sep() const override { return '.'; }
+    };
+
+    TEST (ValueTexts, IgnoreTheLocaleTheHostHasSet)
+    {
+        const auto previous = std::locale::global (std::locale (std::locale::classic(), new CommaDecimals()));
+
+        const auto level = levelValueToText (3.5f, 0);
+        const auto delay = delayValueToText (1500.0f, 0);
+        const auto general = toGeneralNotation (1234567.0f);
+
+        std::locale::global (previous);
+
+        EXPECT_EQ (level, "3.5");
+        EXPECT_EQ (delay, "1500");
+        EXPECT_EQ (general, "1.23457e+06");
     }
 }
