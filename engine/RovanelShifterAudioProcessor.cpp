@@ -33,6 +33,19 @@ namespace
     constexpr float circularBufferMilliseconds = 1600.0f;
     constexpr float meterFallSeconds = 0.2f;
 
+    /** Clips samples to -limit..limit. Finite samples clip exactly as the framework's
+        vector clip does; a NaN from upstream, which that clip turns into the limit in
+        its vector part and lets through in its last few samples, becomes silence, so
+        it can neither poison the history and the filters nor reach the output. */
+    void clipSamples (float* data, int numSamples, float limit) noexcept
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto sample = data[i];
+            data[i] = sample != sample ? 0.0f : juce::jlimit (-limit, limit, sample);
+        }
+    }
+
     /** The gain ramp of a watched level: from its previous value when its poll saw a change. */
     struct GainRamp
     {
@@ -335,8 +348,7 @@ void RovanelShifterAudioProcessor::processPiece (juce::AudioBuffer<float>& buffe
     writePosition = (writePosition + n) % circularLength;
 
     for (int channel = 0; channel < numOutputs; ++channel)
-        juce::FloatVectorOperations::clip (buffer.getWritePointer (channel), buffer.getReadPointer (channel),
-                                           -outputClip, outputClip, n);
+        clipSamples (buffer.getWritePointer (channel), n, outputClip);
 
     publishMeters();
 }
@@ -410,10 +422,10 @@ void RovanelShifterAudioProcessor::clipCircularRegion (int channel, int numSampl
     const int firstPart = juce::jmin (numSamples, circularLength - writePosition);
     auto* data = circularBuffer.getWritePointer (channel);
 
-    juce::FloatVectorOperations::clip (data + writePosition, data + writePosition, -limit, limit, firstPart);
+    clipSamples (data + writePosition, firstPart, limit);
 
     if (firstPart < numSamples)
-        juce::FloatVectorOperations::clip (data, data, -limit, limit, numSamples - firstPart);
+        clipSamples (data, numSamples - firstPart, limit);
 }
 
 void RovanelShifterAudioProcessor::processModules (juce::AudioBuffer<float>& wetBuffer)

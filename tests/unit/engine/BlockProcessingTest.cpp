@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -287,6 +288,41 @@ namespace
         EXPECT_EQ (output.getMagnitude (0, 48000), 2.0f);
         EXPECT_EQ (d.processor->getCircularBuffer().getMagnitude (0, d.processor->getCircularLength()), 2.0f);
         EXPECT_GT (d.processor->getOutputLevelLeft(), 6.03f); // metered before the clip
+    }
+
+    TEST (Clipping, NotANumberFromTheHostIsSilencedAndLeavesNoTrace)
+    {
+        // One corrupt block from upstream must not poison the history, the filters or
+        // the output; the NaNs sit at the start and in the last, unaligned samples of
+        // the eleventh block of 483.
+        ProcessorDriver d (1, 2);
+        d.set ("pitch1", 7.0f / 12.0f);
+        d.set ("pitch2", -5.0f / 12.0f);
+        d.set ("delay1", 20.0f);
+        d.set ("feedback1", 50.0f);
+        d.set ("hicut2", 9000.0f);
+        d.settle();
+
+        auto input = ProcessorDriver::sine (300.0, 48000.0, 48000);
+        const auto nan = std::numeric_limits<float>::quiet_NaN();
+
+        for (int i : { 4830, 4831, 5310, 5312 })
+            input.setSample (0, i, nan);
+
+        const auto output = d.run (input, 483);
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < output.getNumSamples(); ++i)
+                ASSERT_TRUE (std::isfinite (output.getSample (c, i)) && std::abs (output.getSample (c, i)) <= 2.0f)
+                    << "channel " << c << " sample " << i;
+
+        const auto& history = d.processor->getCircularBuffer();
+
+        for (int c = 0; c < history.getNumChannels(); ++c)
+            for (int i = 0; i < d.processor->getCircularLength(); ++i)
+                ASSERT_TRUE (std::isfinite (history.getSample (c, i))) << "channel " << c << " sample " << i;
+
+        EXPECT_GT (output.getMagnitude (0, 24000, 24000), 0.1f) << "the modules still play after the corrupt block";
     }
 
     TEST (Clipping, InputIsClippedToOneInTheBuffer)
