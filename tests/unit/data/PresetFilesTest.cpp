@@ -1,4 +1,5 @@
 #include "data/PresetsLibrary.h"
+#include "SharedLockHolder.h"
 #include "engine/RovanelShifterAudioProcessor.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestEnvironment.h"
@@ -319,22 +320,14 @@ namespace
     {
         auto& library = start();
 
-        // The child entry of the shared-block tests holds the lock for the given time.
-        const auto readyFile = TestEnvironment::getScratchFolder().getNonexistentChildFile ("lock-held", ".txt", false);
-        juce::ChildProcess holder;
-        ASSERT_TRUE (holder.start (TestEnvironment::childCommandLine ("shared-data-lock-holder",
-                                                                      { readyFile.getFullPathName(), "400" }), 0));
+        SharedLockHolder holder;
+        ASSERT_TRUE (holder.start (400));
 
-        for (int waited = 0; ! readyFile.exists() && waited < 10000; waited += 5)
-            juce::Thread::sleep (5);
-
-        ASSERT_TRUE (readyFile.exists());
         const auto started = juce::Time::getMillisecondCounter();
         EXPECT_EQ (library.savePresetAs ("Patient", parameters().copyState()), 101);
 
         EXPECT_GE (juce::Time::getMillisecondCounter() - started, 200u) << "wrote while the other process held the lock";
         EXPECT_EQ (UserPresetFiles::names(), juce::StringArray ("Patient.preset"));
-        EXPECT_TRUE (holder.waitForProcessToFinish (10000));
-        readyFile.deleteFile();
+        EXPECT_TRUE (holder.finish());
     }
 }

@@ -1,4 +1,5 @@
 #include "data/FileReplacement.h"
+#include "SharedLockHolder.h"
 #include "data/SharedData.h"
 #include "support/TestEnvironment.h"
 
@@ -228,23 +229,15 @@ TEST_F (SharedDataTest, AnInstanceInAnotherProcessTakesTheNextSlot)
 
 TEST_F (SharedDataTest, WaitsWhileAnotherProcessHoldsTheLock)
 {
-    const auto readyFile = TestEnvironment::getScratchFolder().getNonexistentChildFile ("lock-held", ".txt", false);
-    juce::ChildProcess holder;
-    ASSERT_TRUE (holder.start (TestEnvironment::childCommandLine ("shared-data-lock-holder",
-                                                                  { readyFile.getFullPathName(), "400" }), 0));
+    SharedLockHolder holder;
+    ASSERT_TRUE (holder.start (400));
 
-    for (int waited = 0; ! readyFile.exists() && waited < 10000; waited += 5)
-        juce::Thread::sleep (5);
-
-    ASSERT_TRUE (readyFile.exists());
     const auto start = juce::Time::getMillisecondCounter();
     SharedData instance;
     EXPECT_GE (juce::Time::getMillisecondCounter() - start, 200u) << "registered while the other process held the lock";
     EXPECT_EQ (instance.getSlotNumber(), 1u);
 
-    EXPECT_TRUE (holder.waitForProcessToFinish (10000));
-    EXPECT_EQ (holder.getExitCode(), 0u);
-    readyFile.deleteFile();
+    EXPECT_TRUE (holder.finish());
 }
 
 TEST_F (SharedDataTest, TheSlotOfAnEndedProcessIsFreed)

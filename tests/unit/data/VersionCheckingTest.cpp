@@ -88,8 +88,8 @@ namespace
     const ReplyCase replyCases[] = {
         { "latest, nothing else", "HTTP/1.1 200 OK", R"({"isLatest": true})", true, true, "You've got the lastest version.", {} },
         { "latest with a message", "HTTP/1.1 200 OK", R"({"isLatest": true, "message": "All fine."})", true, true, "All fine.", {} },
-        { "latest ignores version and download", "HTTP/1.1 200 OK", R"({"isLatest": true, "version": "2.0.0", "downloadUrl": "https://www.velmar-engineering.com/dl"})", true, true, "You've got the lastest version.", {} },
-        { "a version with a download address", "HTTP/1.1 200 OK", R"({"version": "1.2.0", "downloadUrl": "https://www.velmar-engineering.com/dl"})", true, false, "New version available 1.2.0", "https://www.velmar-engineering.com/dl" },
+        { "latest ignores version and download", "HTTP/1.1 200 OK", R"({"isLatest": true, "version": "2.0.0", "downloadUrl": "http://127.0.0.1/dl"})", true, true, "You've got the lastest version.", {} },
+        { "a version with a download address", "HTTP/1.1 200 OK", R"({"version": "1.2.0", "downloadUrl": "http://127.0.0.1/dl"})", true, false, "New version available 1.2.0", "http://127.0.0.1/dl" },
         { "a version without a download address", "HTTP/1.1 200 OK", R"({"isLatest": false, "version": "1.2.0"})", true, false, "New version available 1.2.0", {} },
         { "a version with its own message", "HTTP/1.1 200 OK", R"({"version": "1.2.0", "message": "Get 1.2!"})", true, false, "Get 1.2!", {} },
         { "not latest and no version", "HTTP/1.1 200 OK", R"({"isLatest": false})", false, false, unexpectedReply, {} },
