@@ -4,7 +4,8 @@ file (GLOB KESTRUNE_SOURCES CONFIGURE_DEPENDS
     "${CMAKE_SOURCE_DIR}/engine/*.cpp"
     "${CMAKE_SOURCE_DIR}/platform/*.cpp"
     "${CMAKE_SOURCE_DIR}/data/*.cpp"
-    "${CMAKE_SOURCE_DIR}/ui/*.cpp")
+    "${CMAKE_SOURCE_DIR}/ui/*.cpp"
+    "${CMAKE_SOURCE_DIR}/plugin/*.cpp")
 
 # The JUCE modules the plug-in code uses, and the options they are built with.
 set (KESTRUNE_JUCE_MODULES

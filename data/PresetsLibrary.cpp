@@ -4,8 +4,8 @@
 #include "FileReplacement.h"
 #include "FactoryPresetRecord.h"
 #include "common/SharedIdentifiers.h"
-#include "engine/JsonWriter.h"
-#include "engine/StateCodec.h"
+#include "data/JsonWriter.h"
+#include "data/StateCodec.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "SettingsFile.h"
 
 #include "FileReplacement.h"
-#include "engine/JsonWriter.h"
+#include "data/JsonWriter.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/RovanelShifterAudioProcessor.h"
+#include "plugin/RovanelShifterAudioProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

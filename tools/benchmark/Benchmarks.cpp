@@ -6,7 +6,7 @@
 #include "engine/BaseInterpolator.h"
 #include "engine/BestMatchSearch.h"
 #include "engine/LagrangeTraits.h"
-#include "engine/RovanelShifterAudioProcessor.h"
+#include "plugin/RovanelShifterAudioProcessor.h"
 #include "engine/SpliceVoice.h"
 
 #include <SoundTouch.h>

@@ -1,5 +1,5 @@
 #include "data/FactoryPresetRecord.h"
-#include "engine/RovanelShifterAudioProcessor.h"
+#include "plugin/RovanelShifterAudioProcessor.h"
 #include "support/UserPresetFiles.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "data/PresetsLibrary.h"
 #include "SharedLockHolder.h"
-#include "engine/RovanelShifterAudioProcessor.h"
+#include "plugin/RovanelShifterAudioProcessor.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestEnvironment.h"
 #include "support/UserPresetFiles.h"

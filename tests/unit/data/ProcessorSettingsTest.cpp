@@ -1,6 +1,6 @@
 #include "data/DataFolder.h"
 #include "data/WebService.h"
-#include "engine/RovanelShifterAudioProcessor.h"
+#include "plugin/RovanelShifterAudioProcessor.h"
 
 #include <gtest/gtest.h>
 

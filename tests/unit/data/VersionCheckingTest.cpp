@@ -2,7 +2,7 @@
 #include "data/VersionChecking.h"
 #include "data/WebService.h"
 #include "common/ServiceConstants.h"
-#include "engine/RovanelShifterAudioProcessor.h"
+#include "plugin/RovanelShifterAudioProcessor.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/MessageLoop.h"
 

@@ -1,7 +1,7 @@
 // A child entry for the host test: renders the engine scenario with the processor
 // in-process and writes the output samples (32-bit floats, channel after channel) to a file.
 
-#include "engine/RovanelShifterAudioProcessor.h"
+#include "plugin/RovanelShifterAudioProcessor.h"
 #include "support/EngineScenario.h"
 #include "support/TestEnvironment.h"
 

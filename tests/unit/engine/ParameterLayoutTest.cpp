@@ -1,4 +1,4 @@
-#include "engine/RovanelShifterAudioProcessor.h"
+#include "plugin/RovanelShifterAudioProcessor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AbstractInterpolator.h"
-#include "LinkRegistry.h"
-#include "ParameterWatcher.h"
+#include "engine/AbstractInterpolator.h"
+#include "engine/LinkRegistry.h"
+#include "engine/ParameterWatcher.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,4 +1,4 @@
-#include "engine/JsonWriter.h"
+#include "data/JsonWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "engine/JsonWriter.h"
-#include "engine/StateCodec.h"
+#include "data/JsonWriter.h"
+#include "data/StateCodec.h"
 
 #include <gtest/gtest.h>
 
