@@ -1,4 +1,5 @@
 #include "RovanelShifterAudioProcessor.h"
+#include "RovanelShifterAudioProcessorEditor.h"
 
 #include "engine/BaseInterpolator.h"
 #include "engine/LagrangeTraits.h"
@@ -554,8 +555,12 @@ bool RovanelShifterAudioProcessor::acceptsMidi() const { return false; }
 bool RovanelShifterAudioProcessor::producesMidi() const { return false; }
 bool RovanelShifterAudioProcessor::isMidiEffect() const { return false; }
 
-juce::AudioProcessorEditor* RovanelShifterAudioProcessor::createEditor() { return nullptr; }
-bool RovanelShifterAudioProcessor::hasEditor() const { return false; }
+juce::AudioProcessorEditor* RovanelShifterAudioProcessor::createEditor()
+{
+    return new RovanelShifterAudioProcessorEditor (*this);
+}
+
+bool RovanelShifterAudioProcessor::hasEditor() const { return true; }
 
 //==============================================================================
 // The host's programs are "default" and the factory presets; user presets are not programs.

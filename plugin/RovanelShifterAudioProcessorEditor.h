@@ -1,0 +1,67 @@
+#pragma once
+
+#include "plugin/RovanelShifterAudioProcessor.h"
+#include "ui/CustomResizer.h"
+#include "ui/MainComponent.h"
+#include "ui/MainLookAndFeel.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+/**
+    The plug-in's window. It shows the main panel below a 24-pixel strip kept for the tool
+    bar, feeds the level meters every 33 ms, and applies the user zoom.
+
+    The main panel is laid out in panel pixels, 3/2 of its size on screen, and shown through a
+    2/3 transform, so its bitmaps are drawn pixel for pixel and shrunk once. The user zoom is the
+    framework's process-wide desktop scale factor, read from the "Scale" setting when the window
+    opens and changed by the corner grip: the editor keeps its logical size of 1050 x 242 and the
+    zoom changes how many physical pixels it takes, which the framework passes on to the host.
+*/
+class RovanelShifterAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                           private juce::Timer
+{
+public:
+    explicit RovanelShifterAudioProcessorEditor (RovanelShifterAudioProcessor&);
+    ~RovanelShifterAudioProcessorEditor() override;
+
+    //==============================================================================
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    //==============================================================================
+    /** Height in logical pixels of the strip above the main panel that the tool bar takes. */
+    static constexpr int toolBarHeight = 24;
+
+    /** Size and delay of the parts that the tests and the tool bar look at. */
+    static constexpr int meterRefreshMs = 33;
+    static constexpr int tooltipDelayMs = 1200;
+    static constexpr int resizerSize = 20;
+
+    /** The settings key of the user zoom. */
+    static constexpr const char* scaleSettingKey = "Scale";
+
+    MainComponent& getMainComponent() noexcept { return mainComponent; }
+    CustomResizer* getCustomResizer() const noexcept { return customResizer.get(); }
+    juce::TooltipWindow* getTooltipWindow() const noexcept { return tooltipWindow.get(); }
+    MainLookAndFeel& getMainLookAndFeel() noexcept { return mainLookAndFeel; }
+
+private:
+    void timerCallback() override;
+
+    /** Writes a zoom to the settings file (which saves it a little later). */
+    void storeScale (float scale);
+
+    /** The editor's natural size: the main panel's transformed bounds plus the tool bar strip. */
+    void setNaturalSize();
+
+    RovanelShifterAudioProcessor& audioProcessor;
+    MainComponent mainComponent;
+    std::unique_ptr<CustomResizer> customResizer;
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    MainLookAndFeel mainLookAndFeel;
+    float lastGlobalScale = 1.0f;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RovanelShifterAudioProcessorEditor)
+};

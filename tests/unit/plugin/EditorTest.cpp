@@ -1,0 +1,218 @@
+#include "../ui/EditorTestSupport.h"
+#include "support/MessageLoop.h"
+
+#include "plugin/RovanelShifterAudioProcessor.h"
+#include "plugin/RovanelShifterAudioProcessorEditor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+    float globalScale() { return juce::Desktop::getInstance().getGlobalScaleFactor(); }
+
+    /** A processor whose settings hold (or lack) a stored zoom; the global zoom is put back to
+        1.0 around every case, since it is process-wide. */
+    class EditorTest : public ::testing::Test
+    {
+    protected:
+        // The settings file is shared by every processor of the test run: each case starts and
+        // ends without a stored zoom.
+        void SetUp() override
+        {
+            settings().removeValue ("Scale");
+            juce::Desktop::getInstance().setGlobalScaleFactor (1.0f);
+        }
+
+        void TearDown() override
+        {
+            settings().removeValue ("Scale");
+            juce::Desktop::getInstance().setGlobalScaleFactor (1.0f);
+        }
+
+        std::unique_ptr<RovanelShifterAudioProcessorEditor> openEditor()
+        {
+            auto* editor = dynamic_cast<RovanelShifterAudioProcessorEditor*> (processor.createEditor());
+            EXPECT_NE (editor, nullptr);
+            return std::unique_ptr<RovanelShifterAudioProcessorEditor> (editor);
+        }
+
+        juce::PropertySet& settings() { return *processor.getSettings(); }
+
+        RovanelShifterAudioProcessor processor;
+    };
+
+    TEST_F (EditorTest, TheProcessorHasThisEditor)
+    {
+        EXPECT_TRUE (processor.hasEditor());
+        auto editor = openEditor();
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (&editor->processor, &processor);
+    }
+
+    TEST_F (EditorTest, OpensAtItsLogicalSizeWithTheToolBarStripReserved)
+    {
+        auto editor = openEditor();
+        EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 1050, 242));
+        EXPECT_FALSE (editor->isResizable());
+
+        // The panel is 1574 x 326 panel pixels at y 36, shown at 2/3: y 24 to 242 on screen.
+        auto& mainComponent = editor->getMainComponent();
+        EXPECT_EQ (mainComponent.getBounds(), juce::Rectangle<int> (0, 36, 1574, 326));
+        EXPECT_EQ (mainComponent.getBoundsInParent(), juce::Rectangle<int> (0, 24, 1050, 218));
+        EXPECT_EQ (mainComponent.getTransform(), juce::AffineTransform::scale (0.6666667f));
+        editor->setVisible (true);
+        EXPECT_EQ (editor->getComponentAt (500, 10), editor.get()) << "nothing of the panel lies in the tool bar strip";
+    }
+
+    TEST_F (EditorTest, TheCornerGripSitsOnTopInTheBottomRightCorner)
+    {
+        auto editor = openEditor();
+        auto* resizer = editor->getCustomResizer();
+        ASSERT_NE (resizer, nullptr);
+        EXPECT_EQ (resizer->getBounds(), juce::Rectangle<int> (1030, 222, 20, 20));
+        EXPECT_TRUE (resizer->isAlwaysOnTop());
+        EXPECT_TRUE (resizer->isVisible());
+        EXPECT_EQ (editor->getIndexOfChildComponent (resizer), editor->getNumChildComponents() - 1);
+        editor->setVisible (true);
+        EXPECT_EQ (editor->getComponentAt (1040, 232), resizer);
+    }
+
+    TEST_F (EditorTest, HasATooltipWindowAndItsLookAndFeelWhileOpen)
+    {
+        auto editor = openEditor();
+        ASSERT_NE (editor->getTooltipWindow(), nullptr);
+        EXPECT_EQ (editor->getTooltipWindow()->getParentComponent(), editor.get());
+        EXPECT_EQ (&editor->getLookAndFeel(), &editor->getMainLookAndFeel());
+        EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), &editor->getMainLookAndFeel());
+
+        editor.reset();
+        EXPECT_EQ (dynamic_cast<MainLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
+    }
+
+    TEST_F (EditorTest, TextFallsBackToTheSystemSansSerifFace)
+    {
+        auto editor = openEditor();
+        auto& lookAndFeel = editor->getMainLookAndFeel();
+        const auto typeface = lookAndFeel.getTypefaceForFont (MainLookAndFeel::makeFont (16.0f, juce::Font::plain));
+        ASSERT_NE (typeface, nullptr);
+
+        if (! juce::Font::findAllTypefaceNames().contains ("Calibri"))
+            EXPECT_EQ (typeface->getName(), "DejaVu Sans");
+
+        // A face without glyphs would measure every text as zero wide.
+        juce::GlyphArrangement glyphs;
+        glyphs.addLineOfText (juce::Font (typeface).withHeight (16.0f), "Kestrune 1.0.0", 0.0f, 0.0f);
+        EXPECT_GT (glyphs.getBoundingBox (0, -1, true).getWidth(), 60.0f);
+    }
+
+    //==============================================================================
+    struct StoredScaleCase
+    {
+        const char* name;
+        juce::var stored;    // void: nothing stored
+        float applied;
+    };
+
+    void PrintTo (const StoredScaleCase& c, std::ostream* os) { *os << c.name; }
+
+    class EditorStoredScale : public EditorTest, public ::testing::WithParamInterface<StoredScaleCase> {};
+
+    TEST_P (EditorStoredScale, OpensAtTheStoredZoom)
+    {
+        const auto& c = GetParam();
+
+        if (! c.stored.isVoid())
+            settings().setValue ("Scale", c.stored);
+
+        auto editor = openEditor();
+        EXPECT_FLOAT_EQ (globalScale(), c.applied);
+        EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 1050, 242)) << "the logical size never changes";
+
+        // Opening does not write the setting.
+        EXPECT_EQ (settings().containsKey ("Scale"), ! c.stored.isVoid());
+        if (! c.stored.isVoid())
+            EXPECT_EQ (settings().getValue ("Scale"), c.stored.toString());
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Values, EditorStoredScale, ::testing::Values (
+        StoredScaleCase { "Missing", juce::var(), 1.0f },
+        StoredScaleCase { "OneAndAQuarter", juce::var (1.25), 1.25f },
+        StoredScaleCase { "OneAndAHalf", juce::var (1.5), 1.5f },
+        StoredScaleCase { "TwoIsNotClamped", juce::var (2.0), 2.0f },
+        StoredScaleCase { "SmallButPositive", juce::var (0.5), 0.5f },
+        StoredScaleCase { "Zero", juce::var (0.0), 1.0f },
+        StoredScaleCase { "Negative", juce::var (-1.5), 1.0f },
+        StoredScaleCase { "NotANumber", juce::var ("nan"), 1.0f },
+        StoredScaleCase { "Infinite", juce::var ("inf"), 1.0f },
+        StoredScaleCase { "Text", juce::var ("large"), 1.0f }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+    TEST_F (EditorTest, TheCornerGripStoresTheZoomOnRelease)
+    {
+        auto editor = openEditor();
+        auto& resizer = *editor->getCustomResizer();
+        const juce::Point<float> start (10.0f, 10.0f);
+
+        resizer.mouseDown (EditorTestSupport::mouseEvent (resizer, start, start));
+        resizer.mouseDrag (EditorTestSupport::mouseEvent (resizer, start.translated (121.0f, 121.0f), start));
+        EXPECT_FALSE (settings().containsKey ("Scale"));
+
+        resizer.mouseUp (EditorTestSupport::mouseEvent (resizer, start.translated (121.0f, 121.0f), start, 1, {}));
+        EXPECT_NEAR (settings().getDoubleValue ("Scale"), 1.1152, 1.0e-4);
+        EXPECT_DOUBLE_EQ (settings().getDoubleValue ("Scale"), (double) globalScale());
+    }
+
+    TEST_F (EditorTest, PutsBackItsNaturalSizeWhenTheZoomChanged)
+    {
+        auto first = openEditor();
+        auto second = openEditor();
+
+        // Zooming in one editor changes the process-wide factor for both; whatever size the
+        // framework gives an editor on the way, its next layout restores 1050 x 242.
+        auto& resizer = *first->getCustomResizer();
+        const juce::Point<float> start (10.0f, 10.0f);
+        resizer.mouseDown (EditorTestSupport::mouseEvent (resizer, start, start));
+        resizer.mouseDrag (EditorTestSupport::mouseEvent (resizer, start.translated (5000.0f, 5000.0f), start));
+        EXPECT_FLOAT_EQ (globalScale(), 1.5f);
+
+        for (auto* editor : { first.get(), second.get() })
+        {
+            editor->setSize (700, 161);
+            EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 1050, 242));
+        }
+    }
+
+    TEST_F (EditorTest, FeedsTheMetersFromTheProcessor)
+    {
+        processor.setPlayConfigDetails (1, 2, 48000.0, 512);
+        processor.prepareToPlay (48000.0, 512);
+
+        auto editor = openEditor();
+        auto& mainComponent = editor->getMainComponent();
+        auto* inputMeter = mainComponent.getChildComponent (1);
+        runMessageLoopFor (100);
+        const auto quiet = EditorTestSupport::snapshot (*inputMeter);
+
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (0, i, 0.9f * std::sin ((float) i * 0.05f));
+
+        processor.processBlock (buffer, midi);
+        runMessageLoopFor (100);
+        const auto loud = EditorTestSupport::snapshot (*inputMeter);
+
+        auto changed = 0;
+
+        for (int y = 0; y < quiet.getHeight(); ++y)
+            for (int x = 0; x < quiet.getWidth(); ++x)
+                changed += quiet.getPixelAt (x, y) != loud.getPixelAt (x, y) ? 1 : 0;
+
+        EXPECT_GT (changed, 4 * 16 * 16) << "the 33 ms timer shows the processor's input level";
+        processor.releaseResources();
+    }
+}
