@@ -12,6 +12,7 @@ packages=(
     libasound2-dev
     fonts-dejavu-core xvfb xauth
     libsoundtouch-dev
+    groff
 )
 
 missing=()

@@ -63,6 +63,15 @@ void TestEnvironment::setUp()
     setVariable ("XDG_RUNTIME_DIR", pattern + "/run");
     setVariable ("TMPDIR", pattern + "/tmp");
     setVariable ("KESTRUNE_TEST_SCRATCH", pattern);
+
+    // A safety net under the injectable addresses: a request that some code path still sends to
+    // the maker's default service or to a public probe site goes to a closed loopback port
+    // instead (the web client honours these variables), while loopback requests pass directly.
+    for (const auto* name : { "http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY" })
+        setVariable (name, "http://127.0.0.1:9");
+
+    for (const auto* name : { "no_proxy", "NO_PROXY" })
+        setVariable (name, "127.0.0.1,localhost,::1");
 }
 
 void TestEnvironment::tearDown()
