@@ -120,7 +120,7 @@ namespace
         EXPECT_FLOAT_EQ (watcher.plainValue, 2.5f);
     }
 
-    TEST (ParameterWatcher, BoolIsOnOnlyAtExactlyOne)
+    TEST (ParameterWatcher, BoolIsOnFromOneHalfAsItsTextSays)
     {
         auto parameter = ParameterTable::createParameter (rowFor ("off"), 1);
         ParameterWatcher watcher (ParameterWatcher::Kind::boolValue);
@@ -128,12 +128,26 @@ namespace
         watcher.update();
         EXPECT_FALSE (watcher.isOn);
 
+        for (const float value : { 0.0f, 0.3f, 0.4999f, 0.5f, 0.7f, 1.0f, 0.457f, 0.5f })
+        {
+            parameter->setValue (value);
+            watcher.update();
+            EXPECT_EQ (watcher.isOn, value >= 0.5f) << value;
+            EXPECT_EQ (watcher.isOn, parameter->getText (parameter->getValue(), 0) == "On") << value;
+        }
+
         parameter->setValue (1.0f);
         watcher.update();
         EXPECT_TRUE (watcher.isOn);
         EXPECT_FALSE (watcher.wasOn);
 
+        // Moving within the upper half is not switching: nothing to take up.
         parameter->setValue (0.7f);
+        watcher.update();
+        EXPECT_FALSE (watcher.changed);
+        EXPECT_TRUE (watcher.isOn);
+
+        parameter->setValue (0.2f);
         watcher.update();
         EXPECT_TRUE (watcher.changed);
         EXPECT_FALSE (watcher.isOn);

@@ -64,7 +64,7 @@ namespace Reference
 
         if (isSwitch)
         {
-            isOn = wasOn = (norm == 1.0f);
+            isOn = wasOn = (norm >= 0.5f);
         }
         else
         {
@@ -90,6 +90,14 @@ namespace Reference
             return;
         }
 
+        // A switch is on from 0.5; one that moves but stays on the same side is not switched.
+        if (isSwitch && ! force && (v >= 0.5f) == isOn)
+        {
+            norm = v;
+            changed = false;
+            return;
+        }
+
         prevNorm = norm;
 
         if (isSwitch)
@@ -101,7 +109,7 @@ namespace Reference
         changed = true;
 
         if (isSwitch)
-            isOn = (v == 1.0f);
+            isOn = (v >= 0.5f);
         else
             derivePlainValue();
 
