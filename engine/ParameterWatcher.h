@@ -47,6 +47,9 @@ public:
     void suppressNextCallback() noexcept       { suppressCallback.store (true); }
     bool isCallbackSuppressed() const noexcept { return suppressCallback.load(); }
 
+    /** Takes back a request of suppressNextCallback() that no change will follow. */
+    void clearSuppressedCallback() noexcept    { suppressCallback.store (false); }
+
     Kind getKind() const noexcept { return kind; }
 
     //==============================================================================

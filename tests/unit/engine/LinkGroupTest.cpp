@@ -285,6 +285,36 @@ namespace
         EXPECT_FLOAT_EQ (delay1.convertFrom0to1 (delay1.getValue()), 10.0f);
     }
 
+    TEST (LinkRegistry, SyncOfAnUnchangedValueLeavesNoSuppressedCallback)
+    {
+        TwoModules m;
+        m.registry.setLinkMask (1);
+        m.pollModule (0);
+        m.pollModule (1);
+
+        // Equal values everywhere: the copy changes nothing, so nothing is suppressed.
+        for (auto& watcher : m.watchers[0])
+            m.registry.sync (*watcher, 1);
+
+        for (auto& watcher : m.watchers[1])
+            EXPECT_FALSE (watcher->isCallbackSuppressed());
+
+        // A value that does change is suppressed once, as before.
+        auto& delay1 = *m.parameters[0][0];
+        delay1.setValue (delay1.convertTo0to1 (250.0f));
+        m.registry.sync (*m.watchers[0][0], 1);
+        EXPECT_TRUE (m.watchers[1][0]->isCallbackSuppressed());
+
+        // Written again before module 2 is polled (a link switch's copy, then module 1's
+        // own callback): the flag of the first write still stands for its change.
+        m.registry.sync (*m.watchers[0][0], 1);
+        EXPECT_TRUE (m.watchers[1][0]->isCallbackSuppressed());
+        m.pollModule (1);
+        EXPECT_TRUE (m.watchers[1][0]->changed);
+        EXPECT_FLOAT_EQ (delay1.convertFrom0to1 (delay1.getValue()), 250.0f);
+        EXPECT_FALSE (m.watchers[1][0]->isCallbackSuppressed());
+    }
+
     TEST (LinkRegistry, ModuleOneWinsAConflictWithinOneBlock)
     {
         TwoModules m;

@@ -139,9 +139,13 @@ namespace Reference
             else
                 continue;
 
+            // Only a write that changes the value has a change for the member's poll to skip.
+            const float before = other->parameter->getValue();
             other->parameter->setValue (x);
             other->parameter->sendValueChangedMessageToListeners (x);
-            other->suppressCallback = true;
+
+            if (other->parameter->getValue() != before)
+                other->suppressCallback = true;
         }
     }
 
