@@ -32,9 +32,18 @@ void LinkGroup::sync (ParameterWatcher& source, std::uint8_t mask)
             continue;
 
         // The flag goes up before the value is written: a poll on another thread that
-        // sees the new value then also sees the flag and does not sync it back.
+        // sees the new value then also sees the flag and does not sync it back. A write
+        // that changes nothing takes its own flag down again: no poll will see a change
+        // to skip, and a flag left up would swallow the member's next real change. A flag
+        // that an earlier write raised stays up for the change that one made.
+        const auto before = other->parameter->getValue();
+        const auto raisedBefore = other->isCallbackSuppressed();
         other->suppressNextCallback();
         other->parameter->setValue (target);
+
+        if (other->parameter->getValue() == before && ! raisedBefore)
+            other->clearSuppressedCallback();
+
         other->parameter->sendValueChangedMessageToListeners (target);
     }
 }

@@ -27,7 +27,8 @@ public:
 
     /** Writes the source's present normalised value, copied or mirrored as the mask
         says, onto every other member's parameter, notifying the host, and has each
-        written member skip its next change callback (so nothing is synced back). */
+        member whose value the write changed skip its next change callback (so nothing
+        is synced back). */
     void sync (ParameterWatcher& source, std::uint8_t mask);
 
     std::uint8_t getFlags() const noexcept { return flags; }

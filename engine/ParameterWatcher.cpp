@@ -1,5 +1,15 @@
 #include "ParameterWatcher.h"
 
+namespace
+{
+    /** A switch is on from half way up, as the framework reads a boolean parameter and
+        as its text says: hosts interpolate automation and leave values in between. */
+    bool isSwitchOn (float normalisedValue) noexcept
+    {
+        return normalisedValue >= 0.5f;
+    }
+}
+
 ParameterWatcher::ParameterWatcher (Kind kindToUse) noexcept
     : kind (kindToUse)
 {
@@ -23,7 +33,7 @@ void ParameterWatcher::bind (juce::RangedAudioParameter* parameterToWatch)
     }
     else
     {
-        isOn = (norm == 1.0f);
+        isOn = isSwitchOn (norm);
         wasOn = isOn;
     }
 }
@@ -34,6 +44,14 @@ void ParameterWatcher::update()
 
     if (! force && value == norm)
     {
+        changed = false;
+        return;
+    }
+
+    if (kind == Kind::boolValue && ! force && isSwitchOn (value) == isOn)
+    {
+        // A switch moved within its half (0.6 to 0.7, say) is not switched: nothing to take up.
+        norm = value;
         changed = false;
         return;
     }
@@ -51,7 +69,7 @@ void ParameterWatcher::update()
     if (kind == Kind::floatValue)
         updatePlainValue();
     else
-        isOn = (value == 1.0f);
+        isOn = isSwitchOn (value);
 
     // A suppressed callback is consumed by this change and the flag cleared in one
     // step, so that a sync arriving from another thread meanwhile is never lost.

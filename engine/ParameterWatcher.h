@@ -11,7 +11,8 @@
     block whether the value moved since the previous poll. A watcher remembers the
     normalised value (0 to 1) it saw last and the one before the last change, and
     derives from them either the plain value (float kind) or an on/off state (bool
-    kind, on only for a normalised value of exactly 1). A poll that sees a change
+    kind, on from a normalised value of 0.5 up; a switch reports a change only when it
+    is switched, not when its value moves within one half). A poll that sees a change
     runs the change callback, unless a link sync wrote the value and asked for the
     callback to be skipped once.
 
@@ -46,6 +47,9 @@ public:
     void suppressNextCallback() noexcept       { suppressCallback.store (true); }
     bool isCallbackSuppressed() const noexcept { return suppressCallback.load(); }
 
+    /** Takes back a request of suppressNextCallback() that no change will follow. */
+    void clearSuppressedCallback() noexcept    { suppressCallback.store (false); }
+
     Kind getKind() const noexcept { return kind; }
 
     //==============================================================================
@@ -66,7 +70,7 @@ public:
     float plainValue = 0.0f;
     float prevPlainValue = 0.0f;
 
-    /** Bool kind: norm is exactly 1, now and before the last change. */
+    /** Bool kind: norm is 0.5 or more, now and before the last change. */
     bool isOn = false;
     bool wasOn = false;
 

@@ -562,6 +562,24 @@ namespace
         EXPECT_FLOAT_EQ (d.get ("delay2"), 450.0f); // module 1 wins a same-block conflict
     }
 
+    TEST (Switches, LinkedChangeOfModuleTwoReachesModuleOneInTheSameBlock)
+    {
+        // Both modules at their defaults: turning "link" on copies equal values, which
+        // must leave nothing behind to swallow module 2's first real move.
+        ProcessorDriver d;
+        d.settle();
+        d.set ("link", 1.0f);
+        d.settle();
+        d.set ("delay2", 300.0f);
+        d.settle();
+        EXPECT_FLOAT_EQ (d.get ("delay1"), 300.0f);
+
+        // And every move after that one.
+        d.set ("delay2", 40.0f);
+        d.settle();
+        EXPECT_FLOAT_EQ (d.get ("delay1"), 40.0f);
+    }
+
     TEST (CopyShifter, CopiesEverythingWhateverTheLinks)
     {
         ProcessorDriver d;

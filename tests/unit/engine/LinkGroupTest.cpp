@@ -120,7 +120,7 @@ namespace
         EXPECT_FLOAT_EQ (watcher.plainValue, 2.5f);
     }
 
-    TEST (ParameterWatcher, BoolIsOnOnlyAtExactlyOne)
+    TEST (ParameterWatcher, BoolIsOnFromOneHalfAsItsTextSays)
     {
         auto parameter = ParameterTable::createParameter (rowFor ("off"), 1);
         ParameterWatcher watcher (ParameterWatcher::Kind::boolValue);
@@ -128,12 +128,26 @@ namespace
         watcher.update();
         EXPECT_FALSE (watcher.isOn);
 
+        for (const float value : { 0.0f, 0.3f, 0.4999f, 0.5f, 0.7f, 1.0f, 0.457f, 0.5f })
+        {
+            parameter->setValue (value);
+            watcher.update();
+            EXPECT_EQ (watcher.isOn, value >= 0.5f) << value;
+            EXPECT_EQ (watcher.isOn, parameter->getText (parameter->getValue(), 0) == "On") << value;
+        }
+
         parameter->setValue (1.0f);
         watcher.update();
         EXPECT_TRUE (watcher.isOn);
         EXPECT_FALSE (watcher.wasOn);
 
+        // Moving within the upper half is not switching: nothing to take up.
         parameter->setValue (0.7f);
+        watcher.update();
+        EXPECT_FALSE (watcher.changed);
+        EXPECT_TRUE (watcher.isOn);
+
+        parameter->setValue (0.2f);
         watcher.update();
         EXPECT_TRUE (watcher.changed);
         EXPECT_FALSE (watcher.isOn);
@@ -269,6 +283,36 @@ namespace
         EXPECT_TRUE (m.watchers[1][0]->changed);
         EXPECT_FLOAT_EQ (m.watchers[1][0]->plainValue, 400.0f);
         EXPECT_FLOAT_EQ (delay1.convertFrom0to1 (delay1.getValue()), 10.0f);
+    }
+
+    TEST (LinkRegistry, SyncOfAnUnchangedValueLeavesNoSuppressedCallback)
+    {
+        TwoModules m;
+        m.registry.setLinkMask (1);
+        m.pollModule (0);
+        m.pollModule (1);
+
+        // Equal values everywhere: the copy changes nothing, so nothing is suppressed.
+        for (auto& watcher : m.watchers[0])
+            m.registry.sync (*watcher, 1);
+
+        for (auto& watcher : m.watchers[1])
+            EXPECT_FALSE (watcher->isCallbackSuppressed());
+
+        // A value that does change is suppressed once, as before.
+        auto& delay1 = *m.parameters[0][0];
+        delay1.setValue (delay1.convertTo0to1 (250.0f));
+        m.registry.sync (*m.watchers[0][0], 1);
+        EXPECT_TRUE (m.watchers[1][0]->isCallbackSuppressed());
+
+        // Written again before module 2 is polled (a link switch's copy, then module 1's
+        // own callback): the flag of the first write still stands for its change.
+        m.registry.sync (*m.watchers[0][0], 1);
+        EXPECT_TRUE (m.watchers[1][0]->isCallbackSuppressed());
+        m.pollModule (1);
+        EXPECT_TRUE (m.watchers[1][0]->changed);
+        EXPECT_FLOAT_EQ (delay1.convertFrom0to1 (delay1.getValue()), 250.0f);
+        EXPECT_FALSE (m.watchers[1][0]->isCallbackSuppressed());
     }
 
     TEST (LinkRegistry, ModuleOneWinsAConflictWithinOneBlock)
