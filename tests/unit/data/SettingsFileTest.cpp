@@ -67,7 +67,7 @@ namespace
         std::unique_ptr<Utils::SettingsFile> open() const { return std::make_unique<Utils::SettingsFile> (options); }
 
         juce::File folder;
-        juce::InterProcessLock lock { "KestruneSettingsTestLock" };
+        Utils::FileLock lock { TestEnvironment::getScratchFolder().getChildFile ("SettingsTestLock") };
         Utils::SettingsFile::Options options;
     };
 }

@@ -94,7 +94,7 @@ namespace
         written the ready file. */
     int runChildLockHolder (const juce::StringArray& arguments)
     {
-        juce::InterProcessLock lock (SharedData::getLockName());
+        Utils::FileLock lock (SharedData::getLockFile());
 
         if (! lock.enter())
             return 1;
@@ -176,7 +176,9 @@ TEST (SharedDataNames, FileAndLock)
 {
     EXPECT_EQ (SharedData::getSharedFileName(), "KestruneShared.dat");
     EXPECT_EQ (SharedData::getSharedFile().getParentDirectory(), TestEnvironment::getScratchFolder().getChildFile ("run"));
-    EXPECT_EQ (SharedData::getLockName(), "KestruneSharedDataLock" + juce::String ((juce::uint32) ::geteuid()));
+    EXPECT_EQ (SharedData::getLockName(), "KestruneSharedDataLock");
+    EXPECT_EQ (SharedData::getLockFile(), TestEnvironment::getScratchFolder().getChildFile ("run").getChildFile ("KestruneSharedDataLock"))
+        << "the lock file lies in the user's private folder, beside the block";
 }
 
 TEST_F (SharedDataTest, FirstInstanceCreatesTheFileAndTakesSlotOne)
