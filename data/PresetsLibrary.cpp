@@ -150,10 +150,12 @@ void PresetsLibrary::selectPreset (juce::uint32 index, bool apply)
 }
 
 // A parameter that the tree does not store takes its default value: the parameter state
-// appends a child for it, and a child without a value gives the default.
+// appends a child for it, and a child without a value gives the default. Values from a
+// preset file or the factory table are checked on the way (non-finite ones dropped,
+// others limited to the range).
 void PresetsLibrary::applyState (const juce::ValueTree& state)
 {
-    parameterState->replaceState (state.isValid() ? state.createCopy() : juce::ValueTree (stateType));
+    restoreParameterState (*parameterState, state.isValid() ? state.createCopy() : juce::ValueTree (stateType));
 }
 
 void PresetsLibrary::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&)
@@ -245,7 +247,7 @@ void PresetsLibrary::switchToState (juce::uint8 slot)
 
     // The first switch to an empty slot carries the current sound over to it.
     if (stateSlots[slot].valid)
-        parameterState->replaceState (stateSlots[slot].state.createCopy());
+        restoreParameterState (*parameterState, stateSlots[slot].state.createCopy());
 
     currentStateSlot = slot;
 }
