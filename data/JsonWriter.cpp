@@ -1,5 +1,9 @@
 #include "JsonWriter.h"
 
+#include "Utf8Decoding.h"
+
+#include <cstring>
+
 namespace
 {
     constexpr int indentStep = 2;
@@ -15,7 +19,7 @@ namespace
         out.writeRepeatedByte (' ', (size_t) count);
     }
 
-    void writeEscapedUnit (juce::OutputStream& out, juce::juce_wchar unit)
+    void writeEscapedUnit (juce::OutputStream& out, std::uint32_t unit)
     {
         out << "\\u" << juce::String::toHexString ((int) unit).paddedLeft ('0', 4);
     }
@@ -55,10 +59,11 @@ namespace Utils
     {
         const auto magnitude = std::abs (number);
 
-        // From 1 upwards, and in exponent form (at most 1e-5, or a million and more),
-        // the framework's own number text never has more than 15 decimals; only the
-        // fractions between them would get up to 20 and are cut to 15 here.
-        if (magnitude >= 1.0 || magnitude <= 1.0e-5)
+        // In exponent form (at most 1e-5, or a million and more) the framework's number
+        // text is kept: 15 decimals of the mantissa, trailing zeros trimmed. Between them
+        // every number gets exactly 15 decimals before trimming, whatever its magnitude
+        // (the framework's own text gives fewer from 10 upwards, more below 1).
+        if (magnitude >= 1.0e6 || magnitude <= 1.0e-5)
             return juce::var (number).toString();
 
         return trimTrailingZeros (juce::String (number, maximumDecimalPlaces));
@@ -160,13 +165,20 @@ namespace Utils
     {
         out << '"';
 
-        for (auto c : text)
+        // Read byte by byte rather than through the string's own character iterator,
+        // which steps past the end of a text whose last sequence is cut short.
+        const auto* position = text.toRawUTF8();
+        const auto* end = position + std::strlen (position);
+        std::string character;
+
+        while (position < end)
         {
+            const auto c = readUtf8Character (position, end);
+
             switch (c)
             {
                 case '\"': out << "\\\""; break;
                 case '\\': out << "\\\\"; break;
-                case '\a': out << "\\a"; break;
                 case '\b': out << "\\b"; break;
                 case '\f': out << "\\f"; break;
                 case '\t': out << "\\t"; break;
@@ -174,12 +186,17 @@ namespace Utils
                 case '\n': out << "\\n"; break;
 
                 default:
-                    if (c < 32 || c == 127)
+                    if (c < 32)
+                    {
                         writeEscapedUnit (out, c);
-                    else if (c < 127)
-                        out << (char) c;
+                    }
                     else
-                        out << juce::String::charToString (c);   // written as UTF-8
+                    {
+                        // Written as UTF-8; an invalid sequence as U+FFFD.
+                        character.clear();
+                        appendUtf8Character (character, c);
+                        out.write (character.data(), character.size());
+                    }
 
                     break;
             }

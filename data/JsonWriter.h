@@ -10,13 +10,16 @@ namespace Utils
         The layout is the multi-line one: "{" and a line end, each member on a line
         of its own indented by two blanks per level as "name": value, a comma after
         every member but the last, a line end after each, then the closing brace at
-        the indent of its opening line. Line ends are "\r\n". Numbers are written
-        with at most 15 decimals (a whole number below a million keeps one decimal:
-        "1500.0"). In strings the quote, the backslash and the control characters
-        are escaped; every character beyond ASCII is written as plain UTF-8.
+        the indent of its opening line. Line ends are "\r\n". Numbers of magnitude
+        above 1e-5 and below a million are written with 15 decimals, trailing zeros
+        trimmed down to one decimal ("1500.0", "-12.300000190734863"); others in the
+        framework's exponent form ("1.0e-7"). In strings the quote and the backslash are
+        escaped, backspace, form feed, tab, carriage return and line feed by their
+        letters, every other character below U+0020 as \u00xx; every other character is
+        written as plain UTF-8, a sequence in the text that is no valid UTF-8 as U+FFFD.
 
-        JUCE 7's own writer escapes characters beyond ASCII as \u sequences and may
-        write up to 20 decimals; this writer gives what JUCE 8's writer gives with
+        JUCE 7's own writer escapes characters beyond ASCII as \u sequences and gives
+        fewer decimals from 10 upwards; this writer gives what JUCE 8's writer gives with
         its default options, so texts stay the same across framework versions. */
     class JsonWriter
     {
@@ -28,7 +31,7 @@ namespace Utils
         /** The text that `write` gives for a value. */
         static juce::String toString (const juce::var& value);
 
-        /** The text of a JSON number: at most 15 decimals, trailing zeros trimmed. */
+        /** The text of a finite JSON number, as described above. */
         static juce::String formatNumber (double number);
 
     private:

@@ -14,13 +14,13 @@ namespace
     const juce::Identifier stateType { "STATE" };
     const juce::String presetFileExtension { ".preset" };
 
-    /** Holds the shared inter-process lock for one file operation. The operation goes
-        ahead without it when there is no lock or it cannot be entered. */
+    /** Holds the shared inter-process lock for one file operation, waiting for it no
+        longer than the lock's bounded wait. */
     class FileLockHold
     {
     public:
-        explicit FileLockHold (juce::InterProcessLock* lockToHold)
-            : lock (lockToHold), held (lock != nullptr && lock->enter (-1))
+        explicit FileLockHold (Utils::FileLock* lockToHold)
+            : lock (lockToHold), held (lock != nullptr && lock->enter())
         {
         }
 
@@ -30,8 +30,11 @@ namespace
                 lock->exit();
         }
 
+        /** There is a lock and it could not be had. */
+        bool wasRefused() const noexcept { return lock != nullptr && ! held; }
+
     private:
-        juce::InterProcessLock* lock;
+        Utils::FileLock* lock;
         bool held;
 
         JUCE_DECLARE_NON_COPYABLE (FileLockHold)
@@ -65,7 +68,7 @@ PresetsLibrary::PresetsLibrary() = default;
 // The listener is left registered: the processor deletes its parameter state first.
 PresetsLibrary::~PresetsLibrary() = default;
 
-void PresetsLibrary::init (juce::AudioProcessorValueTreeState& state, juce::InterProcessLock* lock)
+void PresetsLibrary::init (juce::AudioProcessorValueTreeState& state, Utils::FileLock* lock)
 {
     parameterState = &state;
     fileLock = lock;
@@ -147,10 +150,12 @@ void PresetsLibrary::selectPreset (juce::uint32 index, bool apply)
 }
 
 // A parameter that the tree does not store takes its default value: the parameter state
-// appends a child for it, and a child without a value gives the default.
+// appends a child for it, and a child without a value gives the default. Values from a
+// preset file or the factory table are checked on the way (non-finite ones dropped,
+// others limited to the range).
 void PresetsLibrary::applyState (const juce::ValueTree& state)
 {
-    parameterState->replaceState (state.isValid() ? state.createCopy() : juce::ValueTree (stateType));
+    restoreParameterState (*parameterState, state.isValid() ? state.createCopy() : juce::ValueTree (stateType));
 }
 
 void PresetsLibrary::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&)
@@ -242,7 +247,7 @@ void PresetsLibrary::switchToState (juce::uint8 slot)
 
     // The first switch to an empty slot carries the current sound over to it.
     if (stateSlots[slot].valid)
-        parameterState->replaceState (stateSlots[slot].state.createCopy());
+        restoreParameterState (*parameterState, stateSlots[slot].state.createCopy());
 
     currentStateSlot = slot;
 }
@@ -270,34 +275,50 @@ void PresetsLibrary::loadFactoryPresets()
 
 void PresetsLibrary::scanUserPresets()
 {
-    const FileLockHold hold (fileLock);
     const auto folder = getPresetsFolder();
 
     if (folder.getFullPathName().isEmpty())
         return;
 
-    auto files = folder.findChildFiles (juce::File::findFiles, false, "*");
-    files.removeIf ([] (const juce::File& file) { return ! isPresetFileName (file.getFileName()); });
-
-    // Listed by name, as the folder listing on Windows gives them, rather than in
-    // whatever order this system's listing happens to give.
-    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
+    struct PresetFileText
     {
-        return a.getFileName().compareIgnoreCase (b.getFileName()) < 0;
-    });
+        juce::File file;
+        juce::String text;
+    };
+
+    std::vector<PresetFileText> texts;
+
+    {
+        // Only the listing and the reading are done under the lock, the parsing after it.
+        // Without the lock the scan goes ahead: a file is always replaced whole.
+        const FileLockHold hold (fileLock);
+
+        auto files = folder.findChildFiles (juce::File::findFiles, false, "*");
+        files.removeIf ([] (const juce::File& file) { return ! isPresetFileName (file.getFileName()); });
+
+        // Listed by name, as the folder listing on Windows gives them, rather than in
+        // whatever order this system's listing happens to give.
+        std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
+        {
+            return a.getFileName().compareIgnoreCase (b.getFileName()) < 0;
+        });
+
+        for (const auto& file : files)
+        {
+            juce::FileInputStream stream (file);
+
+            if (stream.openedOk())
+                texts.push_back ({ file, stream.readEntireStreamAsString() });
+        }
+    }
 
     auto nextIndex = firstUserIndex + 1 + (juce::uint32) userPresets.size();
 
-    for (const auto& file : files)
+    for (const auto& [file, text] : texts)
     {
-        juce::FileInputStream stream (file);
-
-        if (! stream.openedOk())
-            continue;
-
         PresetEntry entry { nextIndex, file.getFileNameWithoutExtension(), {} };
 
-        if (parsePresetJson (juce::JSON::parse (stream.readEntireStreamAsString()), entry))
+        if (parsePresetJson (juce::JSON::parse (text), entry))
         {
             fillMissingValues (entry);
             userPresets.push_back (std::move (entry));
@@ -349,7 +370,6 @@ juce::File PresetsLibrary::getPresetFile (const juce::String& presetName)
 
 bool PresetsLibrary::writePresetFile (const PresetEntry& entry)
 {
-    const FileLockHold hold (fileLock);
     const auto file = getPresetFile (entry.name);
 
     if (file.getFullPathName().isEmpty())
@@ -357,6 +377,14 @@ bool PresetsLibrary::writePresetFile (const PresetEntry& entry)
 
     juce::MemoryOutputStream text;
     Utils::JsonWriter::write (text, presetToJson (entry));
+
+    // Made before the lock is taken, so that the lock covers the file access alone. A
+    // write that could not have the lock fails, and the caller keeps its values for a
+    // later try, rather than write while another instance may be at the same file.
+    const FileLockHold hold (fileLock);
+
+    if (hold.wasRefused())
+        return false;
 
     return Utils::replaceFileContents (file, text.getData(), text.getDataSize());
 }

@@ -2,6 +2,7 @@
 
 #include "PresetEntry.h"
 #include "StateSlot.h"
+#include "platform/FileLock.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -18,8 +19,10 @@ juce::File getPresetsFolder();
     A and B, applies presets to the parameter state and saves and deletes user presets.
 
     Not thread-safe: its operations must not run concurrently with each other. Every
-    preset-file operation holds the shared inter-process lock, so instances in this and
-    other processes never use the preset folder at the same time. */
+    preset-file operation holds the shared inter-process lock for the file access itself,
+    so instances in this and other processes never use the preset folder at the same
+    time. The lock's wait is bounded: a scan or a delete then goes ahead without it, a
+    write fails and is reported. */
 class PresetsLibrary : public juce::ValueTree::Listener
 {
 public:
@@ -29,7 +32,7 @@ public:
     /** Records the parameter state as it is now as "default", loads the factory presets,
         scans the user presets and starts watching the parameter state for changes.
         Called once, after the parameter state exists; `fileLock` may be null. */
-    void init (juce::AudioProcessorValueTreeState& state, juce::InterProcessLock* fileLock);
+    void init (juce::AudioProcessorValueTreeState& state, Utils::FileLock* fileLock);
 
     /** The preset-change callback; an empty function removes it. */
     void setOnChange (std::function<void()> callback);
@@ -116,7 +119,8 @@ public:
     /** The object of a preset file: "presetName", then one member per parameter. */
     juce::var presetToJson (const PresetEntry& entry);
 
-    /** Writes the entry's file, or leaves any previous file whole and returns false. */
+    /** Writes the entry's file, or leaves any previous file whole and returns false (also
+        when the shared lock could not be had). */
     bool writePresetFile (const PresetEntry& entry);
 
     /** Deletes the entry's file; false when it exists and could not be deleted. */
@@ -142,7 +146,7 @@ private:
     juce::uint8 currentStateSlot = 0;
     juce::uint32 currentIndex = 0;
     bool modified = false;
-    juce::InterProcessLock* fileLock = nullptr;
+    Utils::FileLock* fileLock = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetsLibrary)
 };

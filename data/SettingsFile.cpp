@@ -15,16 +15,16 @@ namespace
     class OptionalProcessLock
     {
     public:
-        explicit OptionalProcessLock (juce::InterProcessLock* lockToUse)
+        explicit OptionalProcessLock (Utils::FileLock* lockToUse)
         {
             if (lockToUse != nullptr)
                 hold.emplace (*lockToUse);
         }
 
-        bool isHeld() const { return ! hold.has_value() || hold->isLocked(); }
+        bool isHeld() const { return ! hold.has_value() || hold->isHeld(); }
 
     private:
-        std::optional<juce::InterProcessLock::ScopedLockType> hold;
+        std::optional<Utils::FileLock::ScopedHold> hold;
     };
 }
 
@@ -69,25 +69,36 @@ SettingsFile::~SettingsFile()
 //==============================================================================
 bool SettingsFile::reload()
 {
-    const OptionalProcessLock hold (options.processLock);
+    auto exists = false;
+    auto readOk = false;
+    juce::MemoryBlock content;
 
-    if (! hold.isHeld())
-        return false;
+    {
+        // Only the reading itself is done under the lock; the parsing is not.
+        const OptionalProcessLock hold (options.processLock);
 
-    if (file.getFullPathName().isEmpty() || ! file.exists())
+        if (! hold.isHeld())
+            return false;
+
+        exists = file.getFullPathName().isNotEmpty() && file.exists();
+        readOk = exists && file.loadFileAsData (content);
+    }
+
+    if (! exists)
+    {
         loadedOk = true;
-    else
-        loadedOk = loadAsBinary() || loadAsXml() || loadAsJson();
+        return loadedOk;
+    }
 
+    // The JSON reader fails only when the file could not be read.
+    const auto text = readOk ? juce::MemoryInputStream (content, false).readEntireStreamAsString() : juce::String();
+    loadedOk = readOk && (loadAsBinary (content) || loadAsXml (text) || loadAsJson (text));
     return loadedOk;
 }
 
-bool SettingsFile::loadAsBinary()
+bool SettingsFile::loadAsBinary (const juce::MemoryBlock& content)
 {
-    juce::FileInputStream fileStream (file);
-
-    if (! fileStream.openedOk())
-        return false;
+    juce::MemoryInputStream fileStream (content, false);
 
     const auto readPairs = [this] (juce::InputStream& in)
     {
@@ -123,9 +134,9 @@ bool SettingsFile::loadAsBinary()
     return false;
 }
 
-bool SettingsFile::loadAsXml()
+bool SettingsFile::loadAsXml (const juce::String& text)
 {
-    const auto document = juce::parseXMLIfTagMatches (file, "PROPERTIES");
+    const auto document = juce::parseXMLIfTagMatches (text, "PROPERTIES");
 
     if (document == nullptr)
         return false;
@@ -148,14 +159,9 @@ bool SettingsFile::loadAsXml()
     return true;
 }
 
-bool SettingsFile::loadAsJson()
+bool SettingsFile::loadAsJson (const juce::String& text)
 {
-    juce::FileInputStream stream (file);
-
-    if (! stream.openedOk())
-        return false;
-
-    const auto parsed = juce::JSON::parse (stream.readEntireStreamAsString());
+    const auto parsed = juce::JSON::parse (text);
 
     // Through setValue, so that what JSON stores counts as a change and is written back
     // in this writer's layout. Text that is no JSON object stores nothing.

@@ -3,6 +3,8 @@
 #include <juce_events/juce_events.h>
 #include <juce_data_structures/juce_data_structures.h>
 
+#include "platform/FileLock.h"
+
 namespace Utils
 {
     /** A small persistent store of named text values, kept in one file.
@@ -14,8 +16,10 @@ namespace Utils
         so (the plug-in's own settings stay JSON). A write never
         truncates the file in place: a failed one leaves the previous file whole.
 
-        When given a process lock it holds it while reading or writing the file, so
-        that the instances of every process take turns. */
+        When given a process lock it holds it while reading or writing the file, and only
+        then (the text is parsed and made outside it), so that the instances of every
+        process take turns. A lock that cannot be had within its bounded wait makes that
+        reading or writing fail: the values stay in memory for a later write. */
     class SettingsFile : public juce::PropertySet,
                          public juce::ChangeBroadcaster,
                          private juce::Timer
@@ -40,7 +44,7 @@ namespace Utils
             bool doNotSave = false;            ///< when set every save fails
             juce::int32 millisecondsBeforeSaving = 3000; ///< > 0: delay after the last change; 0: at once; < 0: only on request or destruction
             juce::int32 storageFormat = storeAsJSON;     ///< the layout that save writes
-            juce::InterProcessLock* processLock = nullptr; ///< held while the file is read or written
+            FileLock* processLock = nullptr;   ///< held while the file is read or written
 
             /** The application-data folder (or `folderName` when it is a full path), then
                 `applicationName` with `filenameSuffix`. Empty without a base folder. */
@@ -76,9 +80,9 @@ namespace Utils
     private:
         void timerCallback() override;
 
-        bool loadAsBinary();
-        bool loadAsXml();
-        bool loadAsJson();
+        bool loadAsBinary (const juce::MemoryBlock& content);
+        bool loadAsXml (const juce::String& text);
+        bool loadAsJson (const juce::String& text);
         bool saveAsJson();
         bool saveAsBinary();
         bool saveAsXml();

@@ -10,7 +10,7 @@ SharedData::SharedData()
 }
 
 SharedData::SharedData (Clock clockToUse)
-    : lock (getLockName()),
+    : lock (getLockFile()),
       sharedFile (getSharedFile()),
       clock (std::move (clockToUse))
 {
@@ -18,21 +18,17 @@ SharedData::SharedData (Clock clockToUse)
         return;
 
     // Held from the file's creation to this instance's registration: otherwise the last
-    // instance of another process could delete the file in between, and this instance
-    // would map a deleted file or, by the mapping's create-if-missing, a new empty one
-    // that leaves every later instance without a block.
-    const juce::InterProcessLock::ScopedLockType hold (lock);
+    // instance of another process could delete the file in between. Without the lock the
+    // file is not even mapped: its size could not be trusted, and a mapping past the end
+    // of a file faults on first touch.
+    const Utils::FileLock::ScopedHold hold (lock);
 
-    if (hold.isLocked() && ! sharedFile.exists())
-    {
-        const SharedBlock zeros {};
-        sharedFile.create();
-        sharedFile.replaceWithData (&zeros, sizeof (zeros));
-    }
+    if (! hold.isHeld())
+        return;
 
-    mappedFile = std::make_unique<juce::MemoryMappedFile> (sharedFile, juce::MemoryMappedFile::readWrite, false);
+    mappedFile = std::make_unique<Utils::PrivateMappedFile> (sharedFile, sizeof (SharedBlock));
 
-    if (mappedFile->getData() == nullptr || mappedFile->getSize() < sizeof (SharedBlock))
+    if (mappedFile->getData() == nullptr)
         return;
 
     block = static_cast<SharedBlock*> (mappedFile->getData());
@@ -45,15 +41,26 @@ SharedData::~SharedData()
     if (block == nullptr)
         return;
 
-    const juce::InterProcessLock::ScopedLockType hold (lock);
+    const Utils::FileLock::ScopedHold hold (lock);
 
-    if (! hold.isLocked())
+    if (! hold.isHeld())
         return;
 
     unregisterInstance();
 
-    if (block->liveInstanceCount == 0 && sharedFile.exists())
-        sharedFile.deleteFile();
+    // A file that others deleted and made anew since this instance mapped it is theirs:
+    // this instance's count says nothing about it.
+    if (auto* whole = blockIfStillWhole(); whole != nullptr && whole->liveInstanceCount == 0)
+        mappedFile->deleteIfStillMapped();
+}
+
+SharedBlock* SharedData::blockIfStillWhole()
+{
+    // Once cut short the file stays unusable for this instance, as a short file at start does.
+    if (block != nullptr && ! mappedFile->stillCoversMapping())
+        block = nullptr;
+
+    return block;
 }
 
 //==============================================================================
@@ -62,9 +69,9 @@ bool SharedData::shouldRunAutomaticCheck()
     if (block == nullptr)
         return true;
 
-    const juce::InterProcessLock::ScopedLockType hold (lock);
+    const Utils::FileLock::ScopedHold hold (lock);
 
-    if (! hold.isLocked())
+    if (! hold.isHeld() || blockIfStillWhole() == nullptr)
         return true;
 
     const auto now = clock();
@@ -82,9 +89,9 @@ bool SharedData::shouldRunAutomaticCheck()
 //==============================================================================
 void SharedData::sweepStaleSlots()
 {
-    const juce::InterProcessLock::ScopedLockType hold (lock);
+    const Utils::FileLock::ScopedHold hold (lock);
 
-    if (! hold.isLocked())
+    if (! hold.isHeld() || blockIfStillWhole() == nullptr)
         return;
 
     const auto now = clock();
@@ -117,9 +124,9 @@ void SharedData::sweepStaleSlots()
 
 void SharedData::registerInstance()
 {
-    const juce::InterProcessLock::ScopedLockType hold (lock);
+    const Utils::FileLock::ScopedHold hold (lock);
 
-    if (! hold.isLocked())
+    if (! hold.isHeld() || blockIfStillWhole() == nullptr)
         return;
 
     for (juce::uint32 slotNumber = 1; slotNumber <= SharedBlock::numSlots; ++slotNumber)
@@ -140,9 +147,9 @@ void SharedData::registerInstance()
 
 void SharedData::unregisterInstance()
 {
-    const juce::InterProcessLock::ScopedLockType hold (lock);
+    const Utils::FileLock::ScopedHold hold (lock);
 
-    if (! hold.isLocked())
+    if (! hold.isHeld() || blockIfStillWhole() == nullptr)
         return;
 
     if (block->masterSlot == mySlot)
@@ -185,7 +192,19 @@ juce::File SharedData::getSharedFile()
 
 juce::String SharedData::getLockName()
 {
-    return Utils::getPerUserLockName (juce::String (productName) + "SharedDataLock");
+    return juce::String (productName) + "SharedDataLock";
+}
+
+juce::File SharedData::getLockFile()
+{
+    // The user's own folder: in a folder that others may write to, another account could
+    // put a file there first that this user cannot open, and so switch the lock off.
+    const auto folder = Utils::getUserTemporaryFolder();
+
+    if (folder.getFullPathName().isEmpty())
+        return {};
+
+    return folder.getChildFile (getLockName());
 }
 
 bool SharedData::isProcessAlive (juce::uint32 processId)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "SharedBlock.h"
+#include "platform/FileLock.h"
+#include "platform/PrivateMappedFile.h"
 
 #include <functional>
 
@@ -8,26 +10,31 @@
     "KestruneShared.dat" in the user's own temporary folder: a registry of the running
     instances and the time of the last automatic version check.
 
-    It also owns the named inter-process lock that guards the block; the settings file
+    It also owns the lock that guards the block, a lock file beside the block that every
+    instance of the user's, in this process or another, takes in turn; the settings file
     and the preset files take the same lock, so none of their file operations overlaps
-    another instance's. Used on the message thread only.
+    another instance's. No wait for the lock lasts more than a second: a step that cannot
+    have it is skipped.
 
-    Without a usable block (no private temporary folder, a failed mapping, a file shorter
-    than 528 bytes) the instance simply runs unregistered; the lock still works. */
+    Without a usable block (no private temporary folder, no lock when the instance starts,
+    a failed mapping, a link or someone else's file at the block's path, a file shorter
+    than 528 bytes, now or later) the instance simply runs unregistered; the lock still
+    works. */
 class SharedData
 {
 public:
     /** Milliseconds since 1 January 1970 UTC. */
     using Clock = std::function<juce::uint64()>;
 
-    /** Maps the file (creating it with 528 zero bytes when missing), frees the slots of
-        ended or day-old instances and registers this one. */
+    /** Under the lock, maps the file (creating it with 528 zero bytes when missing), frees
+        the slots of ended or day-old instances and registers this one. */
     SharedData();
 
     /** The same, with a clock of the caller's in place of the system clock. */
     explicit SharedData (Clock clockToUse);
 
-    /** Unregisters this instance and deletes the file when it was the last one. */
+    /** Unregisters this instance and deletes the file when it was the last one, unless the
+        file at the path is no longer the one this instance mapped. */
     ~SharedData();
 
     /** Whether an automatic version check is due: true when none has been recorded in
@@ -35,8 +42,8 @@ public:
         records now. Always true without a block or when the lock cannot be had. */
     bool shouldRunAutomaticCheck();
 
-    /** The inter-process lock of the block, for the settings file and the preset files. */
-    juce::InterProcessLock& getLock() noexcept          { return lock; }
+    /** The lock of the block, for the settings file and the preset files. */
+    Utils::FileLock& getLock() noexcept                 { return lock; }
 
     /** 1-based number of this instance's slot, or 0 when it is not registered. */
     juce::uint32 getSlotNumber() const noexcept         { return mySlot; }
@@ -49,9 +56,12 @@ public:
     /** The shared file in the user's temporary folder; empty when there is no such folder. */
     static juce::File getSharedFile();
 
-    /** The lock's name: "KestruneSharedDataLock", followed by the user id except on
-        Windows, because the framework keeps lock files in a folder every user shares. */
+    /** The lock's name, which is also its file's name: "KestruneSharedDataLock". */
     static juce::String getLockName();
+
+    /** The lock file, beside the shared file in the user's own temporary folder; empty
+        when there is no such folder (then the lock can never be taken). */
+    static juce::File getLockFile();
 
     static bool isProcessAlive (juce::uint32 processId);
 
@@ -66,9 +76,10 @@ private:
     void registerInstance();
     void unregisterInstance();
     bool holdsOwnRegistration() const noexcept;
+    SharedBlock* blockIfStillWhole();
 
-    std::unique_ptr<juce::MemoryMappedFile> mappedFile;
-    juce::InterProcessLock lock;
+    std::unique_ptr<Utils::PrivateMappedFile> mappedFile;
+    Utils::FileLock lock;
     SharedBlock* block = nullptr;
     juce::int64 staleAfterMs = defaultStaleAfterMs;
     juce::int64 autoCheckIntervalMs = defaultAutoCheckIntervalMs;

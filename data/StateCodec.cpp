@@ -2,6 +2,34 @@
 
 #include "common/SharedIdentifiers.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cmath>
+
+namespace
+{
+    juce::RangedAudioParameter* parameterOfChild (const juce::AudioProcessorValueTreeState& parameters,
+                                                  const juce::ValueTree& child)
+    {
+        if (! child.hasType (SharedIdentifiers::PARAM))
+            return nullptr;
+
+        return parameters.getParameter (child.getProperty (SharedIdentifiers::id).toString());
+    }
+
+    /** Gives the parameter exactly the normalised value of `plainValue`, unless it holds it
+        already (a float parameter may report its value one rounding step away from the
+        normalised value it was given; setting it again would change nothing). */
+    void setExactNormalisedValue (juce::RangedAudioParameter& parameter, float plainValue)
+    {
+        const auto target = parameter.convertTo0to1 (plainValue);
+        const auto current = parameter.getValue();
+
+        if (current != target && current != parameter.convertTo0to1 (parameter.convertFrom0to1 (target)))
+            parameter.setValueNotifyingHost (target);
+    }
+}
+
 void stateToJson (juce::DynamicObject& json, const juce::ValueTree& state)
 {
     for (const auto& child : state)
@@ -30,4 +58,44 @@ void jsonToState (juce::ValueTree& state, const juce::DynamicObject* json)
         child.setProperty (SharedIdentifiers::value, member.value, nullptr);
         state.appendChild (child, nullptr);
     }
+}
+
+void limitParameterValues (juce::ValueTree& state, const juce::AudioProcessorValueTreeState& parameters)
+{
+    for (auto child : state)
+    {
+        auto* parameter = parameterOfChild (parameters, child);
+
+        if (parameter == nullptr || ! child.hasProperty (SharedIdentifiers::value))
+            continue;
+
+        // The conversion the parameter state itself makes: texts are read as numbers
+        // (the framework reads "nan" and "inf" too), null, arrays and objects give 0.
+        const auto value = static_cast<float> (child.getProperty (SharedIdentifiers::value));
+
+        if (! std::isfinite (value))
+        {
+            child.removeProperty (SharedIdentifiers::value, nullptr);
+            continue;
+        }
+
+        const auto& range = parameter->getNormalisableRange();
+        const auto limited = juce::jlimit (range.start, range.end, value);
+
+        if (limited != value)
+            child.setProperty (SharedIdentifiers::value, (double) limited, nullptr);
+    }
+}
+
+void restoreParameterState (juce::AudioProcessorValueTreeState& parameters, juce::ValueTree state)
+{
+    limitParameterValues (state, parameters);
+    parameters.replaceState (state);
+
+    // Every parameter has a child now: the tree's own, or one the parameter state
+    // appended and gave the parameter's current value.
+    for (const auto& child : parameters.state)
+        if (auto* parameter = parameterOfChild (parameters, child))
+            setExactNormalisedValue (*parameter, static_cast<float> (child.getProperty (SharedIdentifiers::value,
+                                                                                   parameter->convertFrom0to1 (parameter->getDefaultValue()))));
 }

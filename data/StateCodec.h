@@ -18,3 +18,21 @@ void stateToJson (juce::DynamicObject& json, const juce::ValueTree& state);
     "presetName": "id" is the member's name, "value" the member's value as parsed (texts
     stay texts; whoever applies the tree converts them). Does nothing when `json` is null. */
 void jsonToState (juce::ValueTree& state, const juce::DynamicObject* json);
+
+namespace juce { class AudioProcessorValueTreeState; }
+
+/** Makes the values of a parameter-state tree that came from outside (a state block, a
+    preset file, the factory table) safe to hand to the parameter state. For each "PARAM"
+    child that names one of its parameters and has a "value": a value that reads as no
+    finite single-precision number (NaN, an infinity, a text such as "nan" or "inf", a
+    number beyond the float range) is removed, so that the parameter takes its default
+    as for a child without a value; a finite value outside the parameter's range is
+    replaced by the nearest end of the range. Other values and children stay as they are. */
+void limitParameterValues (juce::ValueTree& state, const juce::AudioProcessorValueTreeState& parameters);
+
+/** Replaces the parameter state with `state` (see `limitParameterValues`; a parameter
+    that the tree lacks takes its default, the framework's rule), then makes every
+    parameter's normalised value exactly that of the value it was restored to. The
+    framework skips a parameter whose plain value already reads the same, which would
+    leave, for instance, a switch at a raw 0.457 where "off" (0) was restored. */
+void restoreParameterState (juce::AudioProcessorValueTreeState& parameters, juce::ValueTree state);

@@ -14,12 +14,6 @@ juce::File Utils::getUserTemporaryFolder()
     return juce::File::getSpecialLocation (juce::File::tempDirectory);
 }
 
-juce::String Utils::getPerUserLockName (const juce::String& baseName)
-{
-    // Windows keeps named mutexes per session, so the name needs nothing added.
-    return baseName;
-}
-
 #else
 
 #include <sys/stat.h>
@@ -90,11 +84,6 @@ juce::File Utils::getUserTemporaryFolder()
         return runtimeFolder;
 
     return getOwnFolderInSystemTemp();
-}
-
-juce::String Utils::getPerUserLockName (const juce::String& baseName)
-{
-    return baseName + juce::String ((juce::uint32) ::geteuid());
 }
 
 #endif

@@ -18,12 +18,4 @@ namespace Utils
         and used only when it, too, is a real folder of the user's that nobody else may use.
         Empty when no such folder can be had. */
     juce::File getUserTemporaryFolder();
-
-    /** The name for an inter-process lock that only the current user's processes share.
-
-        The framework keeps a lock's file under its bare name in a folder that every user
-        shares, so on systems other than Windows the user id follows the base name
-        ("KestruneSharedDataLock" becomes "KestruneSharedDataLock1000" for user 1000). On
-        Windows the name is returned unchanged. */
-    juce::String getPerUserLockName (const juce::String& baseName);
 }

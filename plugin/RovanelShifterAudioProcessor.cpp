@@ -5,6 +5,7 @@
 #include "engine/LagrangeTraits.h"
 #include "engine/ParameterTable.h"
 #include "engine/ShifterModule.h"
+#include "data/BoundedInput.h"
 #include "data/StateCodec.h"
 #include "data/JsonWriter.h"
 #include "common/SharedIdentifiers.h"
@@ -611,8 +612,9 @@ void RovanelShifterAudioProcessor::setStateInformation (const void* data, int si
     if (data == nullptr || sizeInBytes <= 0)
         return;
 
-    juce::MemoryInputStream block (data, (size_t) sizeInBytes, false);
-    const auto parsed = juce::JSON::parse (block.readEntireStreamAsString());
+    // A block that is too large or nested too deep counts as no JSON: the framework's
+    // recursive parser would run out of stack on it.
+    const auto parsed = Utils::parseJsonWithinLimits (data, (size_t) sizeInBytes);
     auto* json = parsed.getDynamicObject();
 
     if (json == nullptr)
@@ -643,9 +645,11 @@ void RovanelShifterAudioProcessor::setStateInformation (const void* data, int si
         json->removeProperty (SharedIdentifiers::modifiedPreset);
     }
 
+    // Non-finite values are dropped and the others limited to their ranges before the
+    // parameter state sees them, and every parameter ends at exactly the restored value.
     juce::ValueTree state ("STATE");
     jsonToState (state, json);
-    valueTreeState->replaceState (state);
+    restoreParameterState (*valueTreeState, state);
 }
 
 bool RovanelShifterAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -189,12 +189,6 @@ TEST_F (UserTemporaryFolder, RefusesAFallbackFolderOfAnotherUser)
     EXPECT_EQ (Utils::getUserTemporaryFolder(), juce::File());
 }
 
-TEST (PerUserLockName, CarriesTheUserId)
-{
-    EXPECT_EQ (Utils::getPerUserLockName ("KestruneSharedDataLock"),
-               "KestruneSharedDataLock" + juce::String ((juce::uint32) ::geteuid()));
-}
-
 TEST (UserDocumentsFolder, IsTheXdgDocumentsFolder)
 {
     EXPECT_EQ (Utils::getUserDocumentsFolder(), juce::File ("~/Documents"));

@@ -188,7 +188,19 @@ namespace
         UnusableBlock { "number", "42" },
         UnusableBlock { "string", "\"delay2\"" },
         UnusableBlock { "not JSON", "presetName=default" },
-        UnusableBlock { "cut short", "{ \"presetName\": \"Harmonizer - Fifth\", \"delay2\": 5" }));
+        UnusableBlock { "cut short", "{ \"presetName\": \"Harmonizer - Fifth\", \"delay2\": 5" },
+        // Beyond what the framework's recursive parser survives, or takes seconds over.
+        UnusableBlock { "nested 70000 deep", "{ \"delay2\": 5.0, \"x\": " + std::string (70000, '[') + std::string (70000, ']') + " }" },
+        UnusableBlock { "nested objects 300 deep", [] { std::string s = "{ \"delay2\": 5.0";
+                                                        for (int i = 0; i < 300; ++i) s += ", \"a\": {";
+                                                        return s + std::string (300, '}') + " }"; }() },
+        UnusableBlock { "200000 members", [] { std::string s = "{ \"delay2\": 5.0";
+                                               for (int i = 0; i < 200000; ++i) s += ", \"m" + std::to_string (i) + "\": 0";
+                                               return s + " }"; }() },
+        UnusableBlock { "larger than 4 MB", "{ \"delay2\": 5.0, \"pad\": \"" + std::string (5 * 1024 * 1024, 'x') + "\" }" }),
+        [] (const auto& info) { auto name = std::string (info.param.description);
+                                std::replace_if (name.begin(), name.end(), [] (char c) { return ! std::isalnum ((unsigned char) c); }, '_');
+                                return name; });
 
     TEST_F (PluginState, AnEmptyBlockPointerChangesNothing)
     {
