@@ -1,5 +1,7 @@
 #include "OnlineOperation.h"
 
+#include <cmath>
+
 OnlineOperation::OnlineOperation()
     : juce::Thread ({})
 {
@@ -54,6 +56,7 @@ void OnlineOperation::run()
     {
         const juce::ScopedLock sl (streamLock);
         reply = text;
+        replyReadyMs = juce::Time::getMillisecondCounterHiRes();
     }
 
     startTimer (replyDelayMs);
@@ -61,14 +64,26 @@ void OnlineOperation::run()
 
 void OnlineOperation::timerCallback()
 {
-    stopTimer();
-
     juce::String text;
+    double readyMs = 0.0;
 
     {
         const juce::ScopedLock sl (streamLock);
         text = reply;
+        readyMs = replyReadyMs;
     }
+
+    // The framework's timer counts down from its last tick and fires early on a loaded
+    // machine, so the delay is measured here and the rest of it waited out.
+    const auto remainingMs = (double) replyDelayMs - (juce::Time::getMillisecondCounterHiRes() - readyMs);
+
+    if (remainingMs > 0.0)
+    {
+        startTimer (juce::jmax (1, (int) std::ceil (remainingMs)));
+        return;
+    }
+
+    stopTimer();
 
     if (callback != nullptr)
         callback (text);

@@ -80,6 +80,7 @@ private:
     juce::URL request;
     juce::String reply;                            // under streamLock: a start() during the
                                                    // reply delay may run the next request
+    double replyReadyMs = 0.0;                     // under streamLock: when the reply delay began
     ReplyCallback callback;
     ReplyCallback inspectOnThread;                 // under streamLock
     bool cancelled = false;                        // under streamLock; cleared by start()

@@ -140,7 +140,7 @@ namespace
         EXPECT_EQ (requests[0].body, "a=1%202&b=x%26y");
     }
 
-    TEST (OnlineOperation, DeliversOnceAbout100MillisecondsAfterTheRequestEnds)
+    TEST (OnlineOperation, DeliversOnce100MillisecondsOrMoreAfterTheRequestEnds)
     {
         LoopbackHttpServer server (withBody ("0123456789"));
         OnlineOperation operation;
@@ -149,11 +149,7 @@ namespace
         operation.start (formRequest (server), delivery.get());
 
         ASSERT_TRUE (delivery.waitFor());
-
-        // JUCE's timer thread counts a new timer down from its last tick, so a 100 ms
-        // timer can fire a few tens of milliseconds early on a loaded machine; the
-        // bound still tells a delayed delivery from an immediate one.
-        EXPECT_GE (delivery.timeMs - server.getLastResponseEndMs(), 60.0);
+        EXPECT_GE (delivery.timeMs - server.getLastResponseEndMs(), 100.0);
 
         runMessageLoopFor (300);
         EXPECT_EQ (delivery.count, 1);
