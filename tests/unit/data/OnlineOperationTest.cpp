@@ -155,6 +155,62 @@ namespace
         EXPECT_EQ (delivery.count, 1);
     }
 
+    //==============================================================================
+    LoopbackHttpServer::Response redirectingTo (const juce::String& location)
+    {
+        auto r = withStatus (withBody ("moved"), "HTTP/1.1 302 Found");
+        r.extraHeaders = "Location: " + location + "\r\n";
+        return r;
+    }
+
+    TEST (OnlineOperation, RedirectOnTheSameHostIsFollowedWithTheFormFields)
+    {
+        LoopbackHttpServer target (withBody ("the answer"));
+        LoopbackHttpServer service (redirectingTo (target.getBaseUrl() + "/moved"));
+        OnlineOperation operation;
+        Delivery delivery;
+
+        operation.start (formRequest (service), delivery.get());
+
+        ASSERT_TRUE (delivery.waitFor());
+        EXPECT_EQ (delivery.reply, "the answer");
+        const auto requests = target.getRequests();
+        ASSERT_EQ (requests.size(), 1u);
+        EXPECT_EQ (requests[0].method, "POST");
+        EXPECT_EQ (requests[0].path, "/moved");
+        EXPECT_EQ (requests[0].body, "product=Kestrune");
+    }
+
+    TEST (OnlineOperation, RedirectToAnotherHostFailsWithoutContactingIt)
+    {
+        // "localhost" names the same machine, but it is another host name than the
+        // request's 127.0.0.1, as any foreign site would be.
+        LoopbackHttpServer elsewhere (withBody ("an answer from elsewhere"));
+        LoopbackHttpServer service (redirectingTo ("http://localhost:" + juce::String (elsewhere.getPort()) + "/reply"));
+        OnlineOperation operation;
+        Delivery delivery;
+
+        operation.start (formRequest (service), delivery.get());
+
+        ASSERT_TRUE (delivery.waitFor());
+        EXPECT_EQ (delivery.reply, juce::String());
+        EXPECT_EQ (service.getNumRequests(), 1);
+        EXPECT_EQ (elsewhere.getNumRequests(), 0);
+    }
+
+    TEST (OnlineOperation, RedirectThatLoopsEndsAfterFiveWithTheEmptyText)
+    {
+        LoopbackHttpServer service (redirectingTo ("/reply"));
+        OnlineOperation operation;
+        Delivery delivery;
+
+        operation.start (formRequest (service), delivery.get());
+
+        ASSERT_TRUE (delivery.waitFor());
+        EXPECT_EQ (delivery.reply, juce::String());
+        EXPECT_EQ (service.getNumRequests(), 1 + 5);
+    }
+
     TEST (OnlineOperation, RefusedConnectionGivesTheEmptyText)
     {
         OnlineOperation operation;

@@ -53,6 +53,73 @@ namespace
         EXPECT_EQ (Utils::getVersionCheckUrl().toString (true), defaultServiceBaseUrl + "/api/services/checkversion");
     }
 
+    //==============================================================================
+    struct OverrideCase
+    {
+        const char* name;
+        juce::String setting;
+        bool accepted;
+    };
+
+    class ServiceUrlOverride : public WebServiceAddresses,
+                               public ::testing::WithParamInterface<OverrideCase> {};
+
+    TEST_P (ServiceUrlOverride, OnlyAnHttpOrHttpsAddressReplacesTheBuiltInOne)
+    {
+        Utils::setServiceUrlOverride (GetParam().setting);
+        EXPECT_EQ (Utils::getServiceBaseUrl(), GetParam().accepted ? GetParam().setting : defaultServiceBaseUrl);
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Settings, ServiceUrlOverride, ::testing::Values (
+        OverrideCase { "http", "http://127.0.0.1:8080", true },
+        OverrideCase { "httpsWithPath", "https://127.0.0.1/base", true },
+        OverrideCase { "upperCaseScheme", "HTTP://127.0.0.1", true },
+        OverrideCase { "fileWithFragment", "file:///etc/passwd#", false },
+        OverrideCase { "objectText", "Object 0x55d0c0ffee10", false },
+        OverrideCase { "javascript", "javascript:alert(1)//", false },
+        OverrideCase { "windowsShare", "\\\\host\\share", false },
+        OverrideCase { "ftp", "ftp://127.0.0.1", false },
+        OverrideCase { "noHost", "http://", false },
+        OverrideCase { "noHostBeforePath", "http:///etc/passwd", false },
+        OverrideCase { "space", "http://127.0.0.1 /x", false },
+        OverrideCase { "lineBreak", "http://127.0.0.1\n/x", false },
+        OverrideCase { "schemeLater", "see http://127.0.0.1", false }),
+        [] (const auto& info) { return std::string (info.param.name); });
+
+    //==============================================================================
+    struct DisplayCase
+    {
+        const char* name;
+        juce::String text, shown;
+    };
+
+    class DisplayText : public ::testing::TestWithParam<DisplayCase> {};
+
+    TEST_P (DisplayText, LosesControlAndDirectionCharactersAndKeepsLineBreaks)
+    {
+        EXPECT_EQ (Utils::makeDisplayText (GetParam().text), GetParam().shown);
+    }
+
+    juce::String withCharacter (const char* before, juce::juce_wchar c, const char* after)
+    {
+        return juce::String (before) + juce::String::charToString (c) + after;
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Texts, DisplayText, ::testing::Values (
+        DisplayCase { "plain", "New version 1.2", "New version 1.2" },
+        DisplayCase { "lineBreaksKept", "Line one\n\nLine two", "Line one\n\nLine two" },
+        DisplayCase { "carriageReturnAndTab", "a\r\nb\tc", "a\nbc" },
+        DisplayCase { "bellAndEscape", "a\x07" "b\x1b[31mc", "ab[31mc" },
+        DisplayCase { "delete", withCharacter ("a", 0x7f, "b"), "ab" },
+        DisplayCase { "c1Control", withCharacter ("a", 0x9b, "b"), "ab" },
+        DisplayCase { "rightToLeftOverride", withCharacter ("exe.", 0x202e, "txt"), "exe.txt" },
+        DisplayCase { "embeddingAndPop", withCharacter ("a", 0x202b, "b") + juce::String::charToString (0x202c), "ab" },
+        DisplayCase { "isolates", withCharacter ("a", 0x2066, "b") + juce::String::charToString (0x2069), "ab" },
+        DisplayCase { "marks", withCharacter ("a", 0x200f, "b") + juce::String::charToString (0x061c), "ab" },
+        DisplayCase { "lettersOfOtherScripts", juce::String::fromUTF8 ("Gr\xc3\xbc\xc3\x9f" "e \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d"),
+                      juce::String::fromUTF8 ("Gr\xc3\xbc\xc3\x9f" "e \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d") }),
+        [] (const auto& info) { return std::string (info.param.name); });
+
     TEST_F (WebServiceAddresses, IdentityAndSiteAddress)
     {
         EXPECT_EQ (Utils::getProductVersion(), "1.0.0");
