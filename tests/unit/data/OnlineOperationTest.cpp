@@ -366,6 +366,29 @@ namespace
         EXPECT_EQ (site.getRequests()[0].path, "/probe");
     }
 
+    TEST (OnlineOperation, CanOpenGivesUpOnASilentSiteAfterItsConnectionTimeOut)
+    {
+        LoopbackHttpServer service (withBody ("x"));
+        LoopbackHttpServer silentSite (silent());
+        OnlineOperation operation;
+        Delivery delivery;
+        std::atomic<int> opened { -1 };
+
+        operation.start (formRequest (service), delivery.get(),
+                         [&] (const juce::String&) { opened = operation.canOpen (juce::URL (silentSite.getBaseUrl() + "/probe"), 1000) ? 1 : 0; });
+
+        // Without its time-out the probe would wait on the site for good; cancel ends the
+        // test then.
+        const auto ended = delivery.waitFor (6000);
+
+        if (! ended)
+            operation.cancel();
+
+        ASSERT_TRUE (ended) << "the probe still waits on a site that does not answer";
+        EXPECT_EQ (opened.load(), 0);
+        EXPECT_EQ (silentSite.getNumRequests(), 1);
+    }
+
     //==============================================================================
     /** An input stream that hands out its data in pieces of given sizes and records what each
         read asked for.

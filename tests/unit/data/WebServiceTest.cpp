@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+
 namespace
 {
     const juce::String okSentence = "Your internet connection seems to be OK, but our webserver didn't respond... This is most likely a temporary problem, so try again in a few minutes, but if it persists, please contact us for support!";
@@ -61,6 +64,8 @@ namespace
         bool accepted;
     };
 
+    void PrintTo (const OverrideCase& c, std::ostream* os) { *os << c.name; }
+
     class ServiceUrlOverride : public WebServiceAddresses,
                                public ::testing::WithParamInterface<OverrideCase> {};
 
@@ -92,6 +97,8 @@ namespace
         const char* name;
         juce::String text, shown;
     };
+
+    void PrintTo (const DisplayCase& c, std::ostream* os) { *os << c.name; }
 
     class DisplayText : public ::testing::TestWithParam<DisplayCase> {};
 
@@ -194,5 +201,22 @@ namespace
         ASSERT_EQ (requests.size(), 1u);
         EXPECT_EQ (requests[0].method, "GET");
         EXPECT_EQ (requests[0].path, "/up");
+    }
+
+    TEST_F (WebServiceAddresses, PlainOpenerGivesUpOnASilentSiteAfterItsTimeOut)
+    {
+        LoopbackHttpServer::Response silent;
+        silent.answer = false;
+        auto site = std::make_unique<LoopbackHttpServer> (silent);
+        const juce::URL address (site->getBaseUrl() + "/silent");
+
+        auto opened = std::async (std::launch::async, [address] { return Utils::openWebsite (address, 1000); });
+        const auto ended = opened.wait_for (std::chrono::seconds (6)) == std::future_status::ready;
+
+        // Closing the site ends the connection that an opener without a time-out still waits on.
+        site.reset();
+
+        ASSERT_TRUE (ended) << "the opener still waits on a site that does not answer";
+        EXPECT_FALSE (opened.get());
     }
 }
