@@ -379,6 +379,25 @@ namespace
         EXPECT_NEAR (d.processor->getInputLevelLeft(), -20.0f, 1.0e-4f);
     }
 
+    TEST (Meters, EachSideReadsItsOwnChannel)
+    {
+        // Left at -20 dB, right at -6 dB (0.5), in and out.
+        auto d = dryOnly (2, 2);
+        juce::AudioBuffer<float> tone (2, 480);
+
+        for (int i = 0; i < 480; ++i)
+        {
+            tone.setSample (0, i, i % 2 == 0 ? 0.1f : -0.1f);
+            tone.setSample (1, i, i % 2 == 0 ? -0.5f : 0.5f);
+        }
+
+        d.run (tone, 480);
+        EXPECT_NEAR (d.processor->getInputLevelLeft(), -20.0f, 1.0e-4f);
+        EXPECT_NEAR (d.processor->getInputLevelRight(), -6.0206f, 1.0e-4f);
+        EXPECT_NEAR (d.processor->getOutputLevelLeft(), -20.0f, 1.0e-4f);
+        EXPECT_NEAR (d.processor->getOutputLevelRight(), -6.0206f, 1.0e-4f);
+    }
+
     TEST (Meters, EmptyBlockMovesTowardsTheFloorAndKeepsAudio)
     {
         auto d = dryOnly (1, 2);

@@ -363,6 +363,53 @@ namespace
     }
 
     //==============================================================================
+    TEST (VintageStart, WandersAroundOneWindowBehindTheReadIndex)
+    {
+        // Each new vintage grain starts trunc(j x 36) samples before one window (1440
+        // samples at 48 kHz) behind the read index, where j is the slow three-sine wander
+        // at the read index's time.
+        auto d = soloModule();
+        d.set ("vintage1", 1.0f);
+        d.set ("pitch1", 7.0f / 12.0f);
+        d.settle();
+        const auto& m = d.processor->getModule (0);
+        const int length = d.processor->getCircularLength();
+        const int window = 1440;
+        ASSERT_EQ (m.getConfig().window, window);
+
+        juce::AudioBuffer<float> sample (1, 1);
+        int starts = 0, wandering = 0;
+
+        for (int t = 0; t < 48000 && starts < 6; ++t)
+        {
+            const bool wasIdle = m.getGrain (0).isIdle() && m.getGrain (1).isIdle();
+            const int grainBefore = m.getCurrentGrain();
+            const double time = m.getTime();
+            const int r = d.processor->getWritePosition();  // delay 0: the read index is the sample's own
+
+            sample.setSample (0, 0, 0.5f * std::sin (0.05f * (float) t));
+            d.run (sample, 1);
+
+            if (wasIdle || m.getCurrentGrain() == grainBefore)
+                continue;
+
+            ++starts;
+            constexpr auto pi = juce::MathConstants<double>::pi;
+            const double tPrime = ((double) r / 48000.0 + time) * (double) 0.4f;
+            const double j = 0.4 * std::sin (2.0 * tPrime * pi) + 0.3 * std::sin (tPrime * (double) 2.9f * pi)
+                             + 0.3 * std::sin (tPrime * (double) 0.033f * pi);
+            const int offset = (int) ((float) j * ((float) window * 0.025f));
+            wandering += offset != 0 ? 1 : 0;
+
+            EXPECT_EQ (m.getGrain (m.getCurrentGrain()).getStartIndex(), ((r - offset - window) % length + length) % length)
+                << "grain start " << starts << " at sample " << t << ", wander " << offset;
+        }
+
+        ASSERT_EQ (starts, 6);
+        ASSERT_GT (wandering, 0) << "no start wandered, so the direction of the wander went unchecked";
+    }
+
+    //==============================================================================
     TEST (Flanger, DistancesOfBothModes)
     {
         struct Case { bool vintage; int minimum, maximum; };
