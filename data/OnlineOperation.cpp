@@ -1,5 +1,74 @@
 #include "OnlineOperation.h"
 
+#include <cmath>
+#include <optional>
+
+namespace
+{
+    bool isRedirectStatus (int status)
+    {
+        return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+    }
+
+    /** The host name of an absolute address, lower case, without user, port or path. */
+    juce::String getHostOf (const juce::String& address)
+    {
+        const auto afterScheme = address.fromFirstOccurrenceOf ("://", false, false);
+        const auto end = afterScheme.indexOfAnyOf ("/?#");
+        const auto authority = (end < 0 ? afterScheme : afterScheme.substring (0, end)).fromLastOccurrenceOf ("@", false, false);
+
+        if (authority.startsWithChar ('['))
+            return authority.upToFirstOccurrenceOf ("]", true, false).toLowerCase();
+
+        return authority.upToFirstOccurrenceOf (":", false, false).toLowerCase();
+    }
+
+    bool isHttpScheme (const juce::URL& address)
+    {
+        const auto scheme = address.getScheme().toLowerCase();
+        return scheme == "http" || scheme == "https";
+    }
+
+    /** The address a redirect points to, relative locations resolved against the request. */
+    juce::URL resolveLocation (const juce::URL& request, const juce::String& location)
+    {
+        const auto requestText = request.toString (false);
+
+        if (location.contains ("://"))
+            return juce::URL (location);
+
+        if (location.startsWith ("//"))
+            return juce::URL (request.getScheme() + ":" + location);
+
+        if (location.startsWithChar ('/'))
+        {
+            const auto netLocation = requestText.indexOf ("://") + 3;
+            const auto pathStart = requestText.indexOfChar (netLocation, '/');
+            return juce::URL ((pathStart < 0 ? requestText : requestText.substring (0, pathStart)) + location);
+        }
+
+        return request.getParentURL().getChildURL (location);
+    }
+
+    /** The redirect's target with the request's form fields, when it may be followed. */
+    std::optional<juce::URL> getAllowedRedirect (const juce::URL& request, const juce::String& location)
+    {
+        auto target = resolveLocation (request, location.trim());
+        const auto host = getHostOf (target.toString (false));
+
+        if (! isHttpScheme (target) || host.isEmpty() || host != getHostOf (request.toString (false)))
+            return std::nullopt;
+
+        const auto& names = request.getParameterNames();
+        const auto& values = request.getParameterValues();
+
+        for (int i = 0; i < names.size(); ++i)
+            target = target.withParameter (names[i], values[i]);
+
+        return target;
+    }
+}
+
 OnlineOperation::OnlineOperation()
     : juce::Thread ({})
 {
@@ -54,6 +123,7 @@ void OnlineOperation::run()
     {
         const juce::ScopedLock sl (streamLock);
         reply = text;
+        replyReadyMs = juce::Time::getMillisecondCounterHiRes();
     }
 
     startTimer (replyDelayMs);
@@ -61,14 +131,26 @@ void OnlineOperation::run()
 
 void OnlineOperation::timerCallback()
 {
-    stopTimer();
-
     juce::String text;
+    double readyMs = 0.0;
 
     {
         const juce::ScopedLock sl (streamLock);
         text = reply;
+        readyMs = replyReadyMs;
     }
+
+    // The framework's timer counts down from its last tick and fires early on a loaded
+    // machine, so the delay is measured here and the rest of it waited out.
+    const auto remainingMs = (double) replyDelayMs - (juce::Time::getMillisecondCounterHiRes() - readyMs);
+
+    if (remainingMs > 0.0)
+    {
+        startTimer (juce::jmax (1, (int) std::ceil (remainingMs)));
+        return;
+    }
+
+    stopTimer();
 
     if (callback != nullptr)
         callback (text);
@@ -76,12 +158,34 @@ void OnlineOperation::timerCallback()
 
 juce::String OnlineOperation::fetch (const juce::URL& url)
 {
-    auto* current = replaceStream (url, true);
+    auto address = url;
 
-    if (current == nullptr || ! current->connect (nullptr) || threadShouldExit())
-        return {};
+    for (int redirects = 0;; ++redirects)
+    {
+        auto* current = replaceStream (address, true);
 
-    return readReply (*current, [this, current] { return shouldStopReading (*current); });
+        if (current == nullptr)
+            return {};
+
+        // Redirects are followed here rather than by the framework, which would follow
+        // them to any host.
+        current->withNumRedirectsToFollow (0);
+
+        if (! current->connect (nullptr) || threadShouldExit())
+            return {};
+
+        const auto location = current->getResponseHeaders().getValue ("Location", {});
+
+        if (! isRedirectStatus (current->getStatusCode()) || location.isEmpty())
+            return readReply (*current, [this, current] { return shouldStopReading (*current); });
+
+        const auto target = getAllowedRedirect (address, location);
+
+        if (redirects == maxRedirects || ! target.has_value())
+            return {};
+
+        address = *target;
+    }
 }
 
 bool OnlineOperation::canOpen (const juce::URL& address, int connectionTimeoutMs)

@@ -25,6 +25,11 @@ public:
     /** Delay between the end of a request and the callback, in milliseconds. */
     static constexpr int replyDelayMs = 100;
 
+    /** Redirects a request follows at most, as the framework does; each must stay on the
+        request's own host (see fetch).
+    */
+    static constexpr int maxRedirects = 5;
+
     OnlineOperation();
 
     /** Cancels a running request, waits up to 10 s for the thread and drops a reply that has not
@@ -66,7 +71,10 @@ private:
     void run() override;
     void timerCallback() override;
 
-    /** The request itself; runs on the operation's thread. */
+    /** The request itself; runs on the operation's thread. A redirect is followed only to an
+        http or https address on the same host, with the same form fields; one that leads
+        anywhere else makes the request fail, so that no other host can answer in its place.
+    */
     juce::String fetch (const juce::URL& url);
 
     /** Makes a new stream the current one, unless cancel() came first; under streamLock. */
@@ -80,6 +88,7 @@ private:
     juce::URL request;
     juce::String reply;                            // under streamLock: a start() during the
                                                    // reply delay may run the next request
+    double replyReadyMs = 0.0;                     // under streamLock: when the reply delay began
     ReplyCallback callback;
     ReplyCallback inspectOnThread;                 // under streamLock
     bool cancelled = false;                        // under streamLock; cleared by start()

@@ -75,7 +75,7 @@ VersionChecking::VersionResult VersionChecking::makeResult (const juce::String& 
     }
 
     auto* object = parsed.getDynamicObject();
-    result.message = parsed["message"].toString();
+    result.message = Utils::makeDisplayText (parsed["message"].toString());
 
     if (object != nullptr && object->hasProperty ("isLatest") && (bool) object->getProperty ("isLatest"))
     {
@@ -88,7 +88,7 @@ VersionChecking::VersionResult VersionChecking::makeResult (const juce::String& 
         return result;
     }
 
-    const auto version = parsed["version"].toString();
+    const auto version = Utils::makeDisplayText (parsed["version"].toString());
 
     if (version.isEmpty())
     {
@@ -101,7 +101,10 @@ VersionChecking::VersionResult VersionChecking::makeResult (const juce::String& 
     if (result.message.isEmpty())
         result.message = "New version available " + version;
 
-    result.downloadUrl = parsed["downloadUrl"].toString();
+    // Only a web address is offered: the editor opens it when the user asks for the download.
+    if (const auto downloadUrl = parsed["downloadUrl"].toString(); Utils::isWebAddress (downloadUrl))
+        result.downloadUrl = downloadUrl;
+
     result.ok = true;
     return result;
 }

@@ -16,8 +16,8 @@ public:
     /** The outcome of one check. */
     struct VersionResult
     {
-        juce::String message;      // the text to show
-        juce::String downloadUrl;  // where a newer version can be downloaded; empty unless offered
+        juce::String message;      // the text to show, without control or direction characters
+        juce::String downloadUrl;  // an http or https address of the newer version; empty unless offered
         bool isLatest = false;     // the service says this is the latest version
         bool ok = false;           // the service gave a usable answer (latest, or a version)
     };

@@ -21,6 +21,21 @@ namespace
                                       "https://www.wikipedia.org",
                                       "https://www.microsoft.com" };
 
+    bool isControlCharacter (juce::juce_wchar c)
+    {
+        return c < 0x20 || (c >= 0x7f && c <= 0x9f);
+    }
+
+    /** The marks, embeddings, overrides and isolates that change the direction of the text
+        around them, which can make a shown address or message read differently from what it is.
+    */
+    bool isDirectionCharacter (juce::juce_wchar c)
+    {
+        return c == 0x061c || c == 0x200e || c == 0x200f
+               || (c >= 0x202a && c <= 0x202e)
+               || (c >= 0x2066 && c <= 0x2069);
+    }
+
     juce::String withSiteUrl (const char* text)
     {
         return juce::translate (text).replace ("XYZ", Utils::getSiteUrl());
@@ -38,7 +53,38 @@ namespace Utils
     juce::String getServiceBaseUrl()
     {
         const juce::ScopedLock sl (getSettingsLock());
-        return serviceUrlOverride.isNotEmpty() ? serviceUrlOverride : defaultServiceBaseUrl;
+        return isWebAddress (serviceUrlOverride) ? serviceUrlOverride : defaultServiceBaseUrl;
+    }
+
+    bool isWebAddress (const juce::String& text)
+    {
+        const auto scheme = text.upToFirstOccurrenceOf ("://", false, false).toLowerCase();
+
+        if ((scheme != "http" && scheme != "https") || ! text.contains ("://"))
+            return false;
+
+        for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+            if (isControlCharacter (*p) || isDirectionCharacter (*p) || juce::CharacterFunctions::isWhitespace (*p) || *p == '\\')
+                return false;
+
+        const auto afterScheme = text.fromFirstOccurrenceOf ("://", false, false);
+        const auto end = afterScheme.indexOfAnyOf ("/?#");
+        const auto host = (end < 0 ? afterScheme : afterScheme.substring (0, end))
+                              .fromLastOccurrenceOf ("@", false, false)
+                              .upToFirstOccurrenceOf (":", false, false);
+        return host.isNotEmpty();
+    }
+
+    juce::String makeDisplayText (const juce::String& text)
+    {
+        juce::String shown;
+        shown.preallocateBytes (text.getNumBytesAsUTF8());
+
+        for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+            if (*p == '\n' || ! (isControlCharacter (*p) || isDirectionCharacter (*p)))
+                shown += *p;
+
+        return shown;
     }
 
     juce::URL getVersionCheckUrl()

@@ -15,8 +15,21 @@ namespace Utils
     */
     void setServiceUrlOverride (const juce::String& baseUrl);
 
-    /** The override when it holds at least one character, else the built-in base address. */
+    /** The override when it is a web address (see isWebAddress), else the built-in base
+        address: a damaged or hostile setting cannot send the check to a file or elsewhere.
+    */
     juce::String getServiceBaseUrl();
+
+    /** True for an absolute http or https address with a host name and no spaces or control
+        characters; everything else (file:, javascript:, \\host\share paths, plain text) is not
+        one.
+    */
+    bool isWebAddress (const juce::String& text);
+
+    /** A text from outside made fit to show: control characters other than the line break,
+        and the characters that override or embed a writing direction, are removed.
+    */
+    juce::String makeDisplayText (const juce::String& text);
 
     /** The service's base address followed by the version-check path. */
     juce::URL getVersionCheckUrl();

@@ -182,7 +182,8 @@ bool LoopbackHttpServer::readRequest (juce::StreamingSocket& client, ReceivedReq
 void LoopbackHttpServer::sendResponse (juce::StreamingSocket& client)
 {
     const auto body = response.body.toStdString();
-    juce::String head = response.statusLine + "\r\nContent-Type: text/plain; charset=utf-8\r\nConnection: close\r\n";
+    juce::String head = response.statusLine + "\r\nContent-Type: text/plain; charset=utf-8\r\nConnection: close\r\n"
+                        + response.extraHeaders;
 
     if (response.chunked)
         head << "Transfer-Encoding: chunked\r\n";

@@ -23,6 +23,7 @@ public:
         bool answer = true;           // false: read the request, then stay silent until stopped
         bool waitForRelease = false;  // answer only once release() is called
         bool hangAfterBody = false;   // keep the connection open after the body until stopped
+        juce::String extraHeaders;    // more header lines, each ending in "\r\n"
     };
 
     struct ReceivedRequest

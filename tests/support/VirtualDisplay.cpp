@@ -1,6 +1,7 @@
 #include "VirtualDisplay.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
 #include <initializer_list>
 
@@ -40,4 +41,10 @@ void VirtualDisplay::prepareForWindows()
         internAtom (display, name, 0);
 
     flush (display);
+}
+
+bool VirtualDisplay::isRequired()
+{
+    const char* required = std::getenv ("KESTRUNE_REQUIRE_DISPLAY");
+    return required != nullptr && *required != 0 && std::strcmp (required, "0") != 0;
 }

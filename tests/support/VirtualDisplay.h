@@ -14,4 +14,10 @@ class VirtualDisplay
 public:
     /** Call once, before the framework starts. */
     static void prepareForWindows();
+
+    /** True when the tests run under the project's test command (CTest sets
+        KESTRUNE_REQUIRE_DISPLAY), which always gives them a display: there a missing display
+        is a failure rather than a reason to skip.
+    */
+    static bool isRequired();
 };

@@ -140,7 +140,7 @@ namespace
         EXPECT_EQ (requests[0].body, "a=1%202&b=x%26y");
     }
 
-    TEST (OnlineOperation, DeliversOnceAbout100MillisecondsAfterTheRequestEnds)
+    TEST (OnlineOperation, DeliversOnce100MillisecondsOrMoreAfterTheRequestEnds)
     {
         LoopbackHttpServer server (withBody ("0123456789"));
         OnlineOperation operation;
@@ -149,14 +149,66 @@ namespace
         operation.start (formRequest (server), delivery.get());
 
         ASSERT_TRUE (delivery.waitFor());
-
-        // JUCE's timer thread counts a new timer down from its last tick, so a 100 ms
-        // timer can fire a few tens of milliseconds early on a loaded machine; the
-        // bound still tells a delayed delivery from an immediate one.
-        EXPECT_GE (delivery.timeMs - server.getLastResponseEndMs(), 60.0);
+        EXPECT_GE (delivery.timeMs - server.getLastResponseEndMs(), 100.0);
 
         runMessageLoopFor (300);
         EXPECT_EQ (delivery.count, 1);
+    }
+
+    //==============================================================================
+    LoopbackHttpServer::Response redirectingTo (const juce::String& location)
+    {
+        auto r = withStatus (withBody ("moved"), "HTTP/1.1 302 Found");
+        r.extraHeaders = "Location: " + location + "\r\n";
+        return r;
+    }
+
+    TEST (OnlineOperation, RedirectOnTheSameHostIsFollowedWithTheFormFields)
+    {
+        LoopbackHttpServer target (withBody ("the answer"));
+        LoopbackHttpServer service (redirectingTo (target.getBaseUrl() + "/moved"));
+        OnlineOperation operation;
+        Delivery delivery;
+
+        operation.start (formRequest (service), delivery.get());
+
+        ASSERT_TRUE (delivery.waitFor());
+        EXPECT_EQ (delivery.reply, "the answer");
+        const auto requests = target.getRequests();
+        ASSERT_EQ (requests.size(), 1u);
+        EXPECT_EQ (requests[0].method, "POST");
+        EXPECT_EQ (requests[0].path, "/moved");
+        EXPECT_EQ (requests[0].body, "product=Kestrune");
+    }
+
+    TEST (OnlineOperation, RedirectToAnotherHostFailsWithoutContactingIt)
+    {
+        // "localhost" names the same machine, but it is another host name than the
+        // request's 127.0.0.1, as any foreign site would be.
+        LoopbackHttpServer elsewhere (withBody ("an answer from elsewhere"));
+        LoopbackHttpServer service (redirectingTo ("http://localhost:" + juce::String (elsewhere.getPort()) + "/reply"));
+        OnlineOperation operation;
+        Delivery delivery;
+
+        operation.start (formRequest (service), delivery.get());
+
+        ASSERT_TRUE (delivery.waitFor());
+        EXPECT_EQ (delivery.reply, juce::String());
+        EXPECT_EQ (service.getNumRequests(), 1);
+        EXPECT_EQ (elsewhere.getNumRequests(), 0);
+    }
+
+    TEST (OnlineOperation, RedirectThatLoopsEndsAfterFiveWithTheEmptyText)
+    {
+        LoopbackHttpServer service (redirectingTo ("/reply"));
+        OnlineOperation operation;
+        Delivery delivery;
+
+        operation.start (formRequest (service), delivery.get());
+
+        ASSERT_TRUE (delivery.waitFor());
+        EXPECT_EQ (delivery.reply, juce::String());
+        EXPECT_EQ (service.getNumRequests(), 1 + 5);
     }
 
     TEST (OnlineOperation, RefusedConnectionGivesTheEmptyText)
@@ -312,6 +364,29 @@ namespace
         ASSERT_EQ (site.getNumRequests(), 1);
         EXPECT_EQ (site.getRequests()[0].method, "GET");
         EXPECT_EQ (site.getRequests()[0].path, "/probe");
+    }
+
+    TEST (OnlineOperation, CanOpenGivesUpOnASilentSiteAfterItsConnectionTimeOut)
+    {
+        LoopbackHttpServer service (withBody ("x"));
+        LoopbackHttpServer silentSite (silent());
+        OnlineOperation operation;
+        Delivery delivery;
+        std::atomic<int> opened { -1 };
+
+        operation.start (formRequest (service), delivery.get(),
+                         [&] (const juce::String&) { opened = operation.canOpen (juce::URL (silentSite.getBaseUrl() + "/probe"), 1000) ? 1 : 0; });
+
+        // Without its time-out the probe would wait on the site for good; cancel ends the
+        // test then.
+        const auto ended = delivery.waitFor (6000);
+
+        if (! ended)
+            operation.cancel();
+
+        ASSERT_TRUE (ended) << "the probe still waits on a site that does not answer";
+        EXPECT_EQ (opened.load(), 0);
+        EXPECT_EQ (silentSite.getNumRequests(), 1);
     }
 
     //==============================================================================

@@ -323,12 +323,12 @@ namespace
         SharedLockHolder holder;
         ASSERT_TRUE (holder.start (400));
 
-        const auto started = juce::Time::getMillisecondCounter();
         EXPECT_EQ (library.savePresetAs ("Patient", parameters().copyState()), 101);
+        const auto writtenAt = juce::Time::currentTimeMillis();
 
-        EXPECT_GE (juce::Time::getMillisecondCounter() - started, 200u) << "wrote while the other process held the lock";
         EXPECT_EQ (UserPresetFiles::names(), juce::StringArray ("Patient.preset"));
-        EXPECT_TRUE (holder.finish());
+        ASSERT_TRUE (holder.finish());
+        EXPECT_GE (writtenAt, holder.getReleaseTimeMs()) << "wrote while the other process held the lock";
     }
 
     TEST_F (PresetFiles, AWriteThatCannotHaveTheSharedLockFailsAndCanBeMadeLater)

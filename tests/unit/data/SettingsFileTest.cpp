@@ -203,15 +203,14 @@ TEST_F (SettingsFileTest, TextThatIsNotJsonIsReplacedOnTheNextChange)
 TEST_F (SettingsFileTest, WritesOnce2000MsAfterTheLastOfABurstOfChanges)
 {
     auto settings = open();
-    const auto start = juce::Time::getMillisecondCounter();
+    juce::uint32 lastChange = 0;
 
     for (const auto scale : { 0.75, 1.0, 1.25 })
     {
         settings->setValue ("Scale", scale);
+        lastChange = juce::Time::getMillisecondCounter();
         runMessageLoopFor (400);
     }
-
-    const auto lastChange = start + 800;
 
     // Well past 2000 ms after the first change: each change restarted the delay. (The
     // framework's timers may fire up to a tick of its timer thread early.)

@@ -103,6 +103,7 @@ namespace
 
         juce::File (arguments[0]).replaceWithText ("held");
         juce::Thread::sleep (arguments[1].getIntValue());
+        juce::File (arguments[2]).replaceWithText (juce::String (juce::Time::currentTimeMillis()));
         lock.exit();
         return 0;
     }
@@ -236,12 +237,12 @@ TEST_F (SharedDataTest, WaitsWhileAnotherProcessHoldsTheLock)
     SharedLockHolder holder;
     ASSERT_TRUE (holder.start (400));
 
-    const auto start = juce::Time::getMillisecondCounter();
     SharedData instance;
-    EXPECT_GE (juce::Time::getMillisecondCounter() - start, 200u) << "registered while the other process held the lock";
+    const auto registeredAt = juce::Time::currentTimeMillis();
     EXPECT_EQ (instance.getSlotNumber(), 1u);
 
-    EXPECT_TRUE (holder.finish());
+    ASSERT_TRUE (holder.finish());
+    EXPECT_GE (registeredAt, holder.getReleaseTimeMs()) << "registered while the other process held the lock";
 }
 
 TEST_F (SharedDataTest, TheSlotOfAnEndedProcessIsFreed)

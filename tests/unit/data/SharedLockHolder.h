@@ -11,15 +11,18 @@ public:
     {
         stop();
         readyFile.deleteFile();
+        releaseFile.deleteFile();
     }
 
     /** Starts the holder and waits until it holds the lock; false when it never did. */
     bool start (int holdMilliseconds)
     {
         readyFile = TestEnvironment::getScratchFolder().getNonexistentChildFile ("lock-held", ".txt", false);
+        releaseFile = TestEnvironment::getScratchFolder().getNonexistentChildFile ("lock-released", ".txt", false);
 
         if (! process.start (TestEnvironment::childCommandLine ("shared-data-lock-holder",
-                                                                { readyFile.getFullPathName(), juce::String (holdMilliseconds) }),
+                                                                { readyFile.getFullPathName(), juce::String (holdMilliseconds),
+                                                                  releaseFile.getFullPathName() }),
                              0))
             return false;
 
@@ -42,7 +45,15 @@ public:
         return process.waitForProcessToFinish (10000) && process.getExitCode() == 0;
     }
 
+    /** After finish(): the time (juce::Time::currentTimeMillis) just before the holder let
+        go, so that a test can tell work done after it from work done while it held the lock.
+    */
+    juce::int64 getReleaseTimeMs() const
+    {
+        return releaseFile.loadFileAsString().getLargeIntValue();
+    }
+
 private:
     juce::ChildProcess process;
-    juce::File readyFile;
+    juce::File readyFile, releaseFile;
 };

@@ -99,6 +99,13 @@ namespace
         { "an empty reply", "HTTP/1.1 200 OK", {}, false, false, failureOffline, {} },
         { "an HTML error page", "HTTP/1.1 503 Service Unavailable", "<html><body><h1>503 Service Unavailable</h1></body></html>", false, false, failureOffline, {} },
         { "JSON on an error status", "HTTP/1.1 500 Internal Server Error", R"({"isLatest": true})", true, true, "You've got the lastest version.", {} },
+        { "an https download address", "HTTP/1.1 200 OK", R"({"version": "1.2.0", "downloadUrl": "HTTPS://127.0.0.1/dl?v=1.2"})", true, false, "New version available 1.2.0", "HTTPS://127.0.0.1/dl?v=1.2" },
+        { "a javascript download address is not offered", "HTTP/1.1 200 OK", R"~({"version": "1.2.0", "downloadUrl": "javascript:alert(1)"})~", true, false, "New version available 1.2.0", {} },
+        { "a file download address is not offered", "HTTP/1.1 200 OK", R"({"version": "1.2.0", "downloadUrl": "file:///etc/passwd"})", true, false, "New version available 1.2.0", {} },
+        { "a share path is not offered", "HTTP/1.1 200 OK", R"({"version": "1.2.0", "downloadUrl": "\\\\host\\share\\setup.exe"})", true, false, "New version available 1.2.0", {} },
+        { "a download address of another type is not offered", "HTTP/1.1 200 OK", R"({"version": "1.2.0", "downloadUrl": {"href": "http://127.0.0.1/dl"}})", true, false, "New version available 1.2.0", {} },
+        { "control and direction characters leave the message", "HTTP/1.1 200 OK", R"({"isLatest": true, "message": "All\u0007 fine\u202e.\r\nReally\u2066!\u2069"})", true, true, "All fine.\nReally!", {} },
+        { "control and direction characters leave the version", "HTTP/1.1 200 OK", R"({"version": "1.\u202e2\u001b.0"})", true, false, "New version available 1.2.0", {} },
     };
 
     class VersionCheckReply : public VersionCheck,
@@ -160,6 +167,20 @@ namespace
         EXPECT_EQ (requests[0].method, "POST");
         EXPECT_EQ (requests[0].path, "/api/services/checkversion");
         EXPECT_EQ (requests[0].body, "product=Kestrune&version=1.0.0");
+    }
+
+    TEST_F (VersionCheck, AServiceUrlSettingThatIsNoWebAddressKeepsTheBuiltInOne)
+    {
+        const auto settingsFile = getDataFolder().getChildFile ("Kestrune.cfg");
+
+        for (const auto* setting : { R"("file:///etc/passwd#")", R"({"url": "http://127.0.0.1:1"})", R"("\\\\host\\share")" })
+        {
+            ASSERT_TRUE (settingsFile.replaceWithText (juce::String ("{\"ServiceURL\": ") + setting + "}"));
+            RovanelShifterAudioProcessor processor;
+            EXPECT_EQ (Utils::getServiceBaseUrl(), defaultServiceBaseUrl) << setting;
+        }
+
+        settingsFile.deleteFile();
     }
 
     TEST_F (VersionCheck, FailureTextSaysTheConnectionIsOkWhenAProbeAddressAnswers)

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+
 namespace
 {
     const juce::String okSentence = "Your internet connection seems to be OK, but our webserver didn't respond... This is most likely a temporary problem, so try again in a few minutes, but if it persists, please contact us for support!";
@@ -52,6 +55,77 @@ namespace
         Utils::setServiceUrlOverride ({});
         EXPECT_EQ (Utils::getVersionCheckUrl().toString (true), defaultServiceBaseUrl + "/api/services/checkversion");
     }
+
+    //==============================================================================
+    struct OverrideCase
+    {
+        const char* name;
+        juce::String setting;
+        bool accepted;
+    };
+
+    void PrintTo (const OverrideCase& c, std::ostream* os) { *os << c.name; }
+
+    class ServiceUrlOverride : public WebServiceAddresses,
+                               public ::testing::WithParamInterface<OverrideCase> {};
+
+    TEST_P (ServiceUrlOverride, OnlyAnHttpOrHttpsAddressReplacesTheBuiltInOne)
+    {
+        Utils::setServiceUrlOverride (GetParam().setting);
+        EXPECT_EQ (Utils::getServiceBaseUrl(), GetParam().accepted ? GetParam().setting : defaultServiceBaseUrl);
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Settings, ServiceUrlOverride, ::testing::Values (
+        OverrideCase { "http", "http://127.0.0.1:8080", true },
+        OverrideCase { "httpsWithPath", "https://127.0.0.1/base", true },
+        OverrideCase { "upperCaseScheme", "HTTP://127.0.0.1", true },
+        OverrideCase { "fileWithFragment", "file:///etc/passwd#", false },
+        OverrideCase { "objectText", "Object 0x55d0c0ffee10", false },
+        OverrideCase { "javascript", "javascript:alert(1)//", false },
+        OverrideCase { "windowsShare", "\\\\host\\share", false },
+        OverrideCase { "ftp", "ftp://127.0.0.1", false },
+        OverrideCase { "noHost", "http://", false },
+        OverrideCase { "noHostBeforePath", "http:///etc/passwd", false },
+        OverrideCase { "space", "http://127.0.0.1 /x", false },
+        OverrideCase { "lineBreak", "http://127.0.0.1\n/x", false },
+        OverrideCase { "schemeLater", "see http://127.0.0.1", false }),
+        [] (const auto& info) { return std::string (info.param.name); });
+
+    //==============================================================================
+    struct DisplayCase
+    {
+        const char* name;
+        juce::String text, shown;
+    };
+
+    void PrintTo (const DisplayCase& c, std::ostream* os) { *os << c.name; }
+
+    class DisplayText : public ::testing::TestWithParam<DisplayCase> {};
+
+    TEST_P (DisplayText, LosesControlAndDirectionCharactersAndKeepsLineBreaks)
+    {
+        EXPECT_EQ (Utils::makeDisplayText (GetParam().text), GetParam().shown);
+    }
+
+    juce::String withCharacter (const char* before, juce::juce_wchar c, const char* after)
+    {
+        return juce::String (before) + juce::String::charToString (c) + after;
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Texts, DisplayText, ::testing::Values (
+        DisplayCase { "plain", "New version 1.2", "New version 1.2" },
+        DisplayCase { "lineBreaksKept", "Line one\n\nLine two", "Line one\n\nLine two" },
+        DisplayCase { "carriageReturnAndTab", "a\r\nb\tc", "a\nbc" },
+        DisplayCase { "bellAndEscape", "a\x07" "b\x1b[31mc", "ab[31mc" },
+        DisplayCase { "delete", withCharacter ("a", 0x7f, "b"), "ab" },
+        DisplayCase { "c1Control", withCharacter ("a", 0x9b, "b"), "ab" },
+        DisplayCase { "rightToLeftOverride", withCharacter ("exe.", 0x202e, "txt"), "exe.txt" },
+        DisplayCase { "embeddingAndPop", withCharacter ("a", 0x202b, "b") + juce::String::charToString (0x202c), "ab" },
+        DisplayCase { "isolates", withCharacter ("a", 0x2066, "b") + juce::String::charToString (0x2069), "ab" },
+        DisplayCase { "marks", withCharacter ("a", 0x200f, "b") + juce::String::charToString (0x061c), "ab" },
+        DisplayCase { "lettersOfOtherScripts", juce::String::fromUTF8 ("Gr\xc3\xbc\xc3\x9f" "e \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d"),
+                      juce::String::fromUTF8 ("Gr\xc3\xbc\xc3\x9f" "e \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d") }),
+        [] (const auto& info) { return std::string (info.param.name); });
 
     TEST_F (WebServiceAddresses, IdentityAndSiteAddress)
     {
@@ -127,5 +201,22 @@ namespace
         ASSERT_EQ (requests.size(), 1u);
         EXPECT_EQ (requests[0].method, "GET");
         EXPECT_EQ (requests[0].path, "/up");
+    }
+
+    TEST_F (WebServiceAddresses, PlainOpenerGivesUpOnASilentSiteAfterItsTimeOut)
+    {
+        LoopbackHttpServer::Response silent;
+        silent.answer = false;
+        auto site = std::make_unique<LoopbackHttpServer> (silent);
+        const juce::URL address (site->getBaseUrl() + "/silent");
+
+        auto opened = std::async (std::launch::async, [address] { return Utils::openWebsite (address, 1000); });
+        const auto ended = opened.wait_for (std::chrono::seconds (6)) == std::future_status::ready;
+
+        // Closing the site ends the connection that an opener without a time-out still waits on.
+        site.reset();
+
+        ASSERT_TRUE (ended) << "the opener still waits on a site that does not answer";
+        EXPECT_FALSE (opened.get());
     }
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iostream>
 #include <limits>
 #include <random>
 #include <vector>
@@ -64,13 +65,23 @@ namespace
         return samples;
     }
 
+    /** The instruction sets this processor runs; says once which kernels go untested here. */
     std::vector<SearchInstructionSet> supportedSets()
     {
-        std::vector<SearchInstructionSet> sets;
+        static const auto sets = []
+        {
+            std::vector<SearchInstructionSet> supported;
 
-        for (auto set : {SearchInstructionSet::scalar, SearchInstructionSet::sse2, SearchInstructionSet::avx2})
-            if (isSearchInstructionSetSupported (set))
-                sets.push_back (set);
+            for (auto [set, name] : {std::pair{SearchInstructionSet::scalar, "scalar"}, {SearchInstructionSet::sse2, "SSE2"}, {SearchInstructionSet::avx2, "AVX2"}})
+            {
+                if (isSearchInstructionSetSupported (set))
+                    supported.push_back (set);
+                else
+                    std::cout << "[ NOT TESTED ] the " << name << " kernels of the splice search: this processor lacks " << name << std::endl;
+            }
+
+            return supported;
+        }();
 
         return sets;
     }

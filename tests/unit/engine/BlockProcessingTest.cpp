@@ -178,32 +178,42 @@ namespace
 
     TEST (WetPath, MonoOutputTakesBothModulesWithoutPan)
     {
-        // Mono out: both modules read channel 0 and reach the output at pan gain 1.
-        ProcessorDriver single (1, 1), both (1, 1);
-
-        for (auto* d : { &single, &both })
-        {
-            d->set ("dryLvl", -32.0f);
-            d->set ("wetPan1", -1.0f);
-            d->set ("wetPan2", 1.0f);
-            d->set ("delay2", 7.0f);
-        }
-
-        single.set ("off2", 1.0f);
-        single.settle();
-        both.settle();
-
+        // Mono out: each module reaches the output at pan gain 1, whatever its pan, and the
+        // output is the sum of the two.
         const auto input = ProcessorDriver::noise (9600);
-        const auto a = single.run (input, 480);
-        const auto b = both.run (input, 480);
-        EXPECT_GT (a.getMagnitude (0, 9600), 0.1f);
-        EXPECT_NE (a.getSample (0, 9000), b.getSample (0, 9000));
+
+        const auto render = [&input] (bool first, bool second, float pan1, float pan2)
+        {
+            ProcessorDriver d (1, 1);
+            d.set ("dryLvl", -32.0f);
+            d.set ("wetPan1", pan1);
+            d.set ("wetPan2", pan2);
+            d.set ("delay2", 7.0f);
+            d.set ("off1", first ? 0.0f : 1.0f);
+            d.set ("off2", second ? 0.0f : 1.0f);
+            d.settle();
+            return d.run (input, 480);
+        };
+
+        const auto one = render (true, false, -1.0f, 1.0f);
+        const auto oneCentred = render (true, false, 0.0f, 0.0f);
+        const auto two = render (false, true, -1.0f, 1.0f);
+        const auto both = render (true, true, -1.0f, 1.0f);
+        ASSERT_GT (one.getMagnitude (0, 9600), 0.1f);
+        ASSERT_GT (two.getMagnitude (0, 9600), 0.1f);
+
+        for (int i = 0; i < 9600; ++i)
+        {
+            ASSERT_EQ (one.getSample (0, i), oneCentred.getSample (0, i)) << "pan changed the mono output at sample " << i;
+            ASSERT_NEAR (both.getSample (0, i), one.getSample (0, i) + two.getSample (0, i), 1.0e-6f) << "sample " << i;
+        }
     }
 
     //==============================================================================
     struct FeedbackCase
     {
         const char* name;
+        int channels;  // inputs and outputs
         bool pingPong, both;
         bool toLeft, toRight;
     };
@@ -213,7 +223,7 @@ namespace
     TEST_P (FeedbackRouting, AddsTheWetSignalToTheRightChannels)
     {
         const auto& c = GetParam();
-        ProcessorDriver d (2, 2);
+        ProcessorDriver d (c.channels, c.channels);
         d.set ("dryLvl", -32.0f);
         d.set ("off2", 1.0f);
         d.set ("delay1", 5.0f);
@@ -223,7 +233,7 @@ namespace
         d.settle();
 
         const int n = 480;
-        const auto input = ProcessorDriver::noise (n * 10, 0.4f, 2);
+        const auto input = ProcessorDriver::noise (n * 10, 0.4f, c.channels);
         const auto output = d.run (input, n);
 
         // The last block's region of the circular buffer: input plus half the wet output.
@@ -232,6 +242,7 @@ namespace
         const int start = (d.processor->getWritePosition() - n + length) % length;
         const float f = d.parameter ("feedback1").getValue();
         ASSERT_EQ (f, 0.5f);
+        ASSERT_EQ (circular.getNumChannels(), c.channels);
         ASSERT_GT (output.getMagnitude (0, 9 * n, n), 0.01f);
 
         for (int s = 0; s < n; ++s)
@@ -240,35 +251,20 @@ namespace
             const float y = output.getSample (0, t);
             const int idx = (start + s) % length;
             ASSERT_EQ (circular.getSample (0, idx), input.getSample (0, t) + (c.toLeft ? f * y : 0.0f)) << c.name << s;
-            ASSERT_EQ (circular.getSample (1, idx), input.getSample (1, t) + (c.toRight ? f * y : 0.0f)) << c.name << s;
+
+            if (c.channels > 1)
+                ASSERT_EQ (circular.getSample (1, idx), input.getSample (1, t) + (c.toRight ? f * y : 0.0f)) << c.name << s;
         }
     }
 
     INSTANTIATE_TEST_SUITE_P (Routes, FeedbackRouting, ::testing::Values (
-        FeedbackCase { "own", false, false, true, false },
-        FeedbackCase { "pingPong", true, false, false, true },
-        FeedbackCase { "both", false, true, true, true }),
+        FeedbackCase { "own", 2, false, false, true, false },
+        FeedbackCase { "pingPong", 2, true, false, false, true },
+        FeedbackCase { "both", 2, false, true, true, true },
+        FeedbackCase { "monoOwn", 1, false, false, true, false },
+        FeedbackCase { "monoPingPongFeedsTheOneChannel", 1, true, false, true, false },
+        FeedbackCase { "monoBoth", 1, false, true, true, false }),
         [] (const auto& info) { return std::string (info.param.name); });
-
-    TEST (FeedbackRouting, MonoOutputFeedsTheOneChannelEvenInPingPong)
-    {
-        ProcessorDriver d (1, 1);
-        d.set ("dryLvl", -32.0f);
-        d.set ("off2", 1.0f);
-        d.set ("delay1", 5.0f);
-        d.set ("feedback1", 50.0f);
-        d.set ("pingPong", 1.0f);
-        d.settle();
-
-        const int n = 480;
-        const auto input = ProcessorDriver::noise (n * 4, 0.4f);
-        const auto output = d.run (input, n);
-        const auto& circular = d.processor->getCircularBuffer();
-        const int start = d.processor->getWritePosition() - n;
-
-        for (int s = 0; s < n; ++s)
-            ASSERT_EQ (circular.getSample (0, start + s), input.getSample (0, 3 * n + s) + 0.5f * output.getSample (0, 3 * n + s));
-    }
 
     //==============================================================================
     TEST (Clipping, FeedbackStaysWithinTwoInTheBufferAndTheOutputWithinTwo)
@@ -379,6 +375,25 @@ namespace
         EXPECT_NEAR (d.processor->getInputLevelLeft(), -20.0f, 1.0e-4f);
     }
 
+    TEST (Meters, EachSideReadsItsOwnChannel)
+    {
+        // Left at -20 dB, right at -6 dB (0.5), in and out.
+        auto d = dryOnly (2, 2);
+        juce::AudioBuffer<float> tone (2, 480);
+
+        for (int i = 0; i < 480; ++i)
+        {
+            tone.setSample (0, i, i % 2 == 0 ? 0.1f : -0.1f);
+            tone.setSample (1, i, i % 2 == 0 ? -0.5f : 0.5f);
+        }
+
+        d.run (tone, 480);
+        EXPECT_NEAR (d.processor->getInputLevelLeft(), -20.0f, 1.0e-4f);
+        EXPECT_NEAR (d.processor->getInputLevelRight(), -6.0206f, 1.0e-4f);
+        EXPECT_NEAR (d.processor->getOutputLevelLeft(), -20.0f, 1.0e-4f);
+        EXPECT_NEAR (d.processor->getOutputLevelRight(), -6.0206f, 1.0e-4f);
+    }
+
     TEST (Meters, EmptyBlockMovesTowardsTheFloorAndKeepsAudio)
     {
         auto d = dryOnly (1, 2);
@@ -422,61 +437,62 @@ namespace
         return d.parameter (identifier).getParameterIndex();
     }
 
-    TEST (Switches, LinkWinsOverRevLinkAndTheHostHearsOfIt)
+    struct ExclusionCase
     {
+        const char* name;
+        const char* earlier;        // turned on a block before, or null
+        const char* const now[2];   // turned on in the same block (the second may be null)
+        const char* staysOn;
+        const char* turnedOff;
+    };
+
+    class SwitchExclusion : public ::testing::TestWithParam<ExclusionCase> {};
+
+    TEST_P (SwitchExclusion, OneSwitchTurnsTheOtherOffAndTheHostHearsOfIt)
+    {
+        const auto& c = GetParam();
         ProcessorDriver d;
         ChangeRecorder recorder;
+
+        if (c.earlier != nullptr)
+            d.set (c.earlier, 1.0f);
+
         d.settle();
+        d.settle();  // the poll has seen the earlier switch
         d.processor->addListener (&recorder);
 
-        d.set ("pitch1", 0.25f);
-        d.set ("link", 1.0f);
-        d.set ("revLink", 1.0f);
+        for (const auto* identifier : c.now)
+            if (identifier != nullptr)
+                d.set (identifier, 1.0f);
+
         recorder.changes.clear();
         d.settle();
 
-        EXPECT_EQ (d.get ("revLink"), 0.0f);
-        EXPECT_EQ (d.get ("link"), 1.0f);
-        EXPECT_TRUE (recorder.sawChange (indexOf (d, "revLink"), 0.0f));
+        EXPECT_EQ (d.get (c.staysOn), 1.0f);
+        EXPECT_EQ (d.get (c.turnedOff), 0.0f);
+        EXPECT_TRUE (recorder.sawChange (indexOf (d, c.turnedOff), 0.0f));
+        d.processor->removeListener (&recorder);
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Switches, SwitchExclusion, ::testing::Values (
+        ExclusionCase { "linkWinsOverRevLinkInOneBlock", nullptr, { "link", "revLink" }, "link", "revLink" },
+        ExclusionCase { "revLinkTurnsLinkOff", "link", { "revLink", nullptr }, "revLink", "link" },
+        ExclusionCase { "fbBothWinsOverPingPongInOneBlock", nullptr, { "fbBoth", "pingPong" }, "fbBoth", "pingPong" },
+        ExclusionCase { "pingPongTurnsFbBothOff", "fbBoth", { "pingPong", nullptr }, "pingPong", "fbBoth" }),
+        [] (const auto& info) { return std::string (info.param.name); });
+
+    TEST (Switches, LinkAndRevLinkInOneBlockMirrorOnceThenCopy)
+    {
+        ProcessorDriver d;
+        d.settle();
+        d.set ("pitch1", 0.25f);
+        d.set ("link", 1.0f);
+        d.set ("revLink", 1.0f);
+        d.settle();
         EXPECT_FLOAT_EQ (d.get ("pitch2"), -0.25f); // still mirrored in this block (mask 5)
 
         d.settle();
         EXPECT_FLOAT_EQ (d.get ("pitch2"), 0.25f);  // the next block copies under the mask 1
-        d.processor->removeListener (&recorder);
-    }
-
-    TEST (Switches, RevLinkTurnsLinkOff)
-    {
-        ProcessorDriver d;
-        d.set ("link", 1.0f);
-        d.settle();
-        d.set ("revLink", 1.0f);
-        d.settle();
-        EXPECT_EQ (d.get ("link"), 0.0f);
-        EXPECT_EQ (d.get ("revLink"), 1.0f);
-    }
-
-    TEST (Switches, FeedbackBothWinsOverPingPong)
-    {
-        ProcessorDriver d;
-        ChangeRecorder recorder;
-        d.settle();
-        d.processor->addListener (&recorder);
-
-        d.set ("fbBoth", 1.0f);
-        d.set ("pingPong", 1.0f);
-        recorder.changes.clear();
-        d.settle();
-        EXPECT_EQ (d.get ("pingPong"), 0.0f);
-        EXPECT_EQ (d.get ("fbBoth"), 1.0f);
-        EXPECT_TRUE (recorder.sawChange (indexOf (d, "pingPong"), 0.0f));
-
-        d.settle(); // the poll sees "pingPong" off
-        d.set ("pingPong", 1.0f);
-        d.settle();
-        EXPECT_EQ (d.get ("fbBoth"), 0.0f);
-        EXPECT_EQ (d.get ("pingPong"), 1.0f);
-        d.processor->removeListener (&recorder);
     }
 
     void setModuleOne (ProcessorDriver& d)
@@ -670,15 +686,16 @@ namespace
         d.run (ProcessorDriver::noise (4410), 441);
         d.processor->releaseResources();
 
-        struct Step { int ins, outs; double rate; int length; };
+        struct Step { int ins, outs; double rate; int length, window; };
 
-        for (const auto& step : { Step { 2, 2, 96000.0, 153600 }, Step { 1, 1, 192000.0, 307200 }, Step { 1, 2, 48000.0, 76800 } })
+        // 1600 ms of buffer and 12.5 ms windows at each rate.
+        for (const auto& step : { Step { 2, 2, 96000.0, 153600, 1200 }, Step { 1, 1, 192000.0, 307200, 2400 }, Step { 1, 2, 48000.0, 76800, 600 } })
         {
             ASSERT_TRUE (d.setLayout (step.ins, step.outs));
             d.prepare (step.rate, 512);
             EXPECT_EQ (d.processor->getCircularLength(), step.length);
             EXPECT_EQ (d.processor->getCircularBuffer().getNumChannels(), step.outs);
-            EXPECT_EQ (d.processor->getModule (0).getConfig().window, ShifterModule::millisecondsToSamples (12.5, step.rate));
+            EXPECT_EQ (d.processor->getModule (0).getConfig().window, step.window);
 
             const auto output = d.run (ProcessorDriver::noise ((int) step.rate / 10, 0.5f, step.ins), 1000);
 
@@ -803,8 +820,10 @@ namespace
 
     TEST (Determinism, WithLfoAndVintageOnlyTimingBitsDiffer)
     {
-        // The running time sums the block lengths, so only its last bits depend on the
-        // block size; a smooth input shows that nothing else moves.
+        // The running time sums the block lengths, so its last bits depend on the block
+        // size. Those bits feed the LFO and the vintage wander; once they tip a grain start
+        // by a sample, the two renderings part. So they are identical at first, and close
+        // (the difference 30 dB below the signal) over the whole second.
         const auto input = ProcessorDriver::sine (150.0, 48000.0, 48000, 0.5f, 2);
         ProcessorDriver a (2, 2, 48000.0, 512), b (2, 2, 48000.0, 300);
         applySettings (a, { true, true });
@@ -820,6 +839,9 @@ namespace
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < 48000; ++i)
             {
+                if (i < 12000)
+                    ASSERT_EQ (reference.getSample (c, i), other.getSample (c, i)) << "within the first quarter second, channel " << c << " sample " << i;
+
                 const double e = reference.getSample (c, i) - other.getSample (c, i);
                 difference += e * e;
                 energy += (double) reference.getSample (c, i) * reference.getSample (c, i);

@@ -94,8 +94,7 @@ namespace
     TEST (HighCut, ButterworthCoefficientsAt44100)
     {
         const auto c = ShifterModule::computeHighCut (20000.0, 44100.0);
-        const double k = 1.0 / std::tan (20000.0 * juce::MathConstants<double>::pi / 44100.0);
-        EXPECT_NEAR (k, 0.14708, 1.0e-5);
+        // K = 1 / tan (20000 pi / 44100) = 0.14708 in the Butterworth formula.
         EXPECT_NEAR (c.b0, 0.81324f, 1.0e-5f);
         EXPECT_NEAR (c.b1, 1.62649f, 1.0e-5f);
         EXPECT_NEAR (c.b2, 0.81324f, 1.0e-5f);
@@ -155,7 +154,7 @@ namespace
             d.settle();
             const auto& m = d.processor->getModule (0);
             const int compare = m.getConfig().compare;
-            const int lag = ShifterModule::millisecondsToSamples (100.0, rate) + compare + compare / 2 + 1;
+            const int lag = (int) (rate / 10.0) + compare + compare / 2 + 1;  // 100 ms: 2205 and 3200 samples
 
             const auto input = ProcessorDriver::noise ((int) rate);
             const auto output = d.run (input, 256);
@@ -206,35 +205,41 @@ namespace
             EXPECT_EQ (m.getRatioAt (s), 1.0f);
     }
 
-    TEST (PitchShift, SevenSemitonesUpComesOutAtTheRatioOfTheFrequency)
+    struct PitchCase
     {
-        for (const bool vintage : { false, true })
-        {
-            auto d = soloModule();
-            d.set ("pitch1", 7.0f / 12.0f);
-            d.set ("vintage1", vintage ? 1.0f : 0.0f);
-            d.settle();
+        const char* name;
+        float pitch;      // octaves
+        bool vintage;
+        double input, expected, tolerance;  // Hz
+    };
 
-            const auto input = ProcessorDriver::sine (440.0, 48000.0, 96000, 0.5f);
-            const auto output = d.run (input, 512);
+    class PitchShift : public ::testing::TestWithParam<PitchCase> {};
 
-            // Vintage grains are long and cross-fade over a whole window, which smears the
-            // spectrum around the shifted tone more than the short normal-mode grains do.
-            const auto measured = strongestFrequency (output.getReadPointer (0, 24000), 72000, 600.0, 720.0, 0.25, 48000.0);
-            const auto expected = 440.0 * std::pow (2.0, 7.0 / 12.0);
-            EXPECT_NEAR (measured, expected, vintage ? expected * 0.03 : 1.0) << (vintage ? "vintage" : "normal");
-        }
-    }
-
-    TEST (PitchShift, OctaveDownHalvesTheFrequency)
+    TEST_P (PitchShift, ComesOutAtTheRatioOfTheFrequency)
     {
+        const auto& c = GetParam();
         auto d = soloModule();
-        d.set ("pitch1", -1.0f);
+        d.set ("pitch1", c.pitch);
+        d.set ("vintage1", c.vintage ? 1.0f : 0.0f);
         d.settle();
 
-        const auto output = d.run (ProcessorDriver::sine (880.0, 48000.0, 72000, 0.5f), 512);
-        EXPECT_NEAR (strongestFrequency (output.getReadPointer (0, 24000), 48000, 380.0, 500.0, 0.25, 48000.0), 440.0, 1.0);
+        const auto output = d.run (ProcessorDriver::sine (c.input, 48000.0, 96000, 0.5f), 512);
+        const auto measured = strongestFrequency (output.getReadPointer (0, 24000), 72000,
+                                                  c.expected * 0.9, c.expected * 1.1, 0.25, 48000.0);
+        EXPECT_NEAR (measured, c.expected, c.tolerance);
     }
+
+    // Normal-mode splices are phase-matched, so the strongest frequency is the shifted one
+    // within the 1 Hz of the measurement. Vintage splices are not: each one jumps the phase,
+    // which moves the strongest frequency of the output off the shifted tone by up to about
+    // 2 %; the check there is that it lies within half a semitone (3 %), so that the nearest
+    // semitone is the one asked for.
+    INSTANTIATE_TEST_SUITE_P (Shifts, PitchShift, ::testing::Values (
+        PitchCase { "sevenUp", 7.0f / 12.0f, false, 440.0, 440.0 * 1.4983070768766815, 1.0 },
+        PitchCase { "octaveDown", -1.0f, false, 880.0, 440.0, 1.0 },
+        PitchCase { "sevenUpVintage", 7.0f / 12.0f, true, 440.0, 440.0 * 1.4983070768766815, 440.0 * 1.4983070768766815 * 0.03 },
+        PitchCase { "octaveDownVintage", -1.0f, true, 880.0, 440.0, 440.0 * 0.03 }),
+        [] (const auto& info) { return std::string (info.param.name); });
 
     //==============================================================================
     TEST (PitchZero, FirstGrainStartsOneWindowBehindTheDelayedReadIndex)
@@ -360,6 +365,53 @@ namespace
         const int length = d.processor->getCircularLength();
         EXPECT_EQ (a.getState(), SpliceVoice::FlangeFallBack);
         EXPECT_EQ (a.getStartIndex(), (start - 3840 - 5 + length) % length);
+    }
+
+    //==============================================================================
+    TEST (VintageStart, WandersAroundOneWindowBehindTheReadIndex)
+    {
+        // Each new vintage grain starts trunc(j x 36) samples before one window (1440
+        // samples at 48 kHz) behind the read index, where j is the slow three-sine wander
+        // at the read index's time.
+        auto d = soloModule();
+        d.set ("vintage1", 1.0f);
+        d.set ("pitch1", 7.0f / 12.0f);
+        d.settle();
+        const auto& m = d.processor->getModule (0);
+        const int length = d.processor->getCircularLength();
+        const int window = 1440;
+        ASSERT_EQ (m.getConfig().window, window);
+
+        juce::AudioBuffer<float> sample (1, 1);
+        int starts = 0, wandering = 0;
+
+        for (int t = 0; t < 48000 && starts < 6; ++t)
+        {
+            const bool wasIdle = m.getGrain (0).isIdle() && m.getGrain (1).isIdle();
+            const int grainBefore = m.getCurrentGrain();
+            const double time = m.getTime();
+            const int r = d.processor->getWritePosition();  // delay 0: the read index is the sample's own
+
+            sample.setSample (0, 0, 0.5f * std::sin (0.05f * (float) t));
+            d.run (sample, 1);
+
+            if (wasIdle || m.getCurrentGrain() == grainBefore)
+                continue;
+
+            ++starts;
+            constexpr auto pi = juce::MathConstants<double>::pi;
+            const double tPrime = ((double) r / 48000.0 + time) * (double) 0.4f;
+            const double j = 0.4 * std::sin (2.0 * tPrime * pi) + 0.3 * std::sin (tPrime * (double) 2.9f * pi)
+                             + 0.3 * std::sin (tPrime * (double) 0.033f * pi);
+            const int offset = (int) ((float) j * ((float) window * 0.025f));
+            wandering += offset != 0 ? 1 : 0;
+
+            EXPECT_EQ (m.getGrain (m.getCurrentGrain()).getStartIndex(), ((r - offset - window) % length + length) % length)
+                << "grain start " << starts << " at sample " << t << ", wander " << offset;
+        }
+
+        ASSERT_EQ (starts, 6);
+        ASSERT_GT (wandering, 0) << "no start wandered, so the direction of the wander went unchecked";
     }
 
     //==============================================================================

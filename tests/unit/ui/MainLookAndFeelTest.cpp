@@ -1,4 +1,5 @@
 #include "ui/MainLookAndFeel.h"
+#include "support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -718,8 +719,9 @@ TEST_F (MainLookAndFeelTest, BubbleIsTranslucentDarkWithAnOutlineAndAnArrowToThe
 }
 
 //==============================================================================
-// Alert windows lay themselves out against the screen, so these tests need a display (CI runs the
-// tests under a virtual one); without a display they are skipped.
+// Alert windows lay themselves out against the screen, so these tests need a display. The test
+// command runs them under a virtual one, so there a missing display fails them; a plain run of
+// the executable without a display skips them.
 static bool hasDisplay()
 {
     return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
@@ -731,7 +733,12 @@ protected:
     void SetUp() override
     {
         if (! hasDisplay())
+        {
+            if (VirtualDisplay::isRequired())
+                FAIL() << "no display, although the test command gives the tests one (xvfb-run)";
+
             GTEST_SKIP() << "no display";
+        }
     }
 
     static constexpr juce::uint32 textColour = 0xffffffff;
