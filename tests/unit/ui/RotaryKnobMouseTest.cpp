@@ -186,6 +186,24 @@ TEST_F (KnobMouseTest, DragsSnapByTheDelayBands)
     }
 }
 
+TEST_F (KnobMouseTest, WheelStepsAreNotSnapped)
+{
+    auto& knob = container.knob;
+    knob.setValue (52.0, juce::dontSendNotification);
+    const auto at = knobCentre();
+    moveTo (at);
+
+    juce::MouseWheelDetails wheel {};
+    wheel.deltaY = 0.1f;
+    eventTime += 20;
+    peer->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, at.toFloat(), eventTime, wheel);
+
+    // The framework moves the knob by 0.015 of its travel, from 52 ms to about 68.9 ms; a drag
+    // would have snapped that to 70.
+    EXPECT_NEAR (knob.getValue(), knob.proportionOfLengthToValue (knob.valueToProportionOfLength (52.0) + 0.015), 1.0e-6);
+    EXPECT_NE (std::fmod (knob.getValue(), 5.0), 0.0);
+}
+
 TEST_F (KnobMouseTest, CtrlOrAltGivesAbsoluteDrag)
 {
     auto& knob = container.knob;
