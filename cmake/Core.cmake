@@ -15,6 +15,7 @@ target_link_libraries (kestrune_core
     PRIVATE
         ${KESTRUNE_JUCE_MODULES}
     PUBLIC
+        EXPAT::EXPAT
         juce::pkgconfig_JUCE_CURL_LINUX_DEPS
         juce::pkgconfig_JUCE_IMG_LINUX_DEPS
         ${KESTRUNE_BINARY_TARGETS}

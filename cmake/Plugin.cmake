@@ -26,6 +26,7 @@ target_link_libraries (Kestrune
     PRIVATE
         ${KESTRUNE_BINARY_TARGETS}
         ${KESTRUNE_JUCE_MODULES}
+        EXPAT::EXPAT
         kestrune_flags
     PUBLIC
         juce::juce_recommended_config_flags)

@@ -19,7 +19,10 @@ namespace Utils
 
         /** Most members and elements of one JSON text (counted by its separators), or
             elements, attributes and keys of one settings file. */
-        static constexpr int maximumItems = 10000;
+        static constexpr int maximumItems = 2000;
+
+        /** Largest sum of the key lengths of one settings file, in bytes of UTF-8. */
+        static constexpr size_t maximumKeyBytes = 64 * 1024;
     };
 
     /** Reads a whole file when it is a regular file (a link to one counts) of at most

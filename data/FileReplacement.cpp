@@ -1,5 +1,7 @@
 #include "FileReplacement.h"
 
+#include "BoundedInput.h"
+
 namespace
 {
     bool writeWholly (const juce::File& destination, const void* data, size_t numBytes)
@@ -29,6 +31,11 @@ namespace
 bool Utils::replaceFileContents (const juce::File& target, const void* data, size_t numBytes)
 {
     if (target.getFullPathName().isEmpty())
+        return false;
+
+    // Only a regular file is ever replaced: never a folder, a FIFO or a device, and never
+    // a file that its owner made read-only.
+    if (target.isDirectory() || isSpecialFile (target) || isReadOnlyFile (target))
         return false;
 
     // A hidden name that keeps the target's name but not its suffix, so that a crash

@@ -1,6 +1,8 @@
 #include "SettingsFile.h"
 
+#include "BoundedInput.h"
 #include "FileReplacement.h"
+#include "SafeXmlParser.h"
 #include "data/JsonWriter.h"
 
 #include <optional>
@@ -80,8 +82,10 @@ bool SettingsFile::reload()
         if (! hold.isHeld())
             return false;
 
+        // A FIFO, a device or a file of more than a few MB is not read (and not
+        // replaced until a setting changes); a FIFO would block here for ever.
         exists = file.getFullPathName().isNotEmpty() && file.exists();
-        readOk = exists && file.loadFileAsData (content);
+        readOk = exists && readRegularFile (file, content);
     }
 
     if (! exists)
@@ -91,86 +95,133 @@ bool SettingsFile::reload()
     }
 
     // The JSON reader fails only when the file could not be read.
-    const auto text = readOk ? juce::MemoryInputStream (content, false).readEntireStreamAsString() : juce::String();
-    loadedOk = readOk && (loadAsBinary (content) || loadAsXml (text) || loadAsJson (text));
+    loadedOk = readOk && (loadAsBinary (content) || loadAsXml (content) || loadAsJson (content));
     return loadedOk;
 }
 
 bool SettingsFile::loadAsBinary (const juce::MemoryBlock& content)
 {
     juce::MemoryInputStream fileStream (content, false);
-
-    const auto readPairs = [this] (juce::InputStream& in)
-    {
-        const juce::ScopedLock sl (getLock());
-        const auto count = in.readInt();
-
-        for (int i = 0; i < count && ! in.isExhausted(); ++i)
-        {
-            const auto key = in.readString();
-            const auto value = in.readString();
-
-            // Stored directly: reading is no change that needs writing.
-            if (key.isNotEmpty())
-                getAllProperties().set (key, value);
-        }
-    };
-
     const auto magic = fileStream.readInt();
 
     if (magic == binaryMagic)
     {
-        readPairs (fileStream);
+        storeDirectly (readBinaryPairs (content.begin() + sizeof (magic), content.getSize() - sizeof (magic)));
         return true;
     }
 
     if (magic == compressedBinaryMagic)
     {
+        // Expanded into memory up to the size limit: a small file may expand to
+        // gigabytes. One that expands beyond the limit stores nothing.
         juce::GZIPDecompressorInputStream unzipped (&fileStream, false);
-        readPairs (unzipped);
+        juce::MemoryBlock expanded;
+        unzipped.readIntoMemoryBlock (expanded, (ssize_t) InputLimits::maximumBytes + 1);
+
+        if (expanded.getSize() <= InputLimits::maximumBytes)
+            storeDirectly (readBinaryPairs (expanded.getData(), expanded.getSize()));
+
         return true;
     }
 
     return false;
 }
 
-bool SettingsFile::loadAsXml (const juce::String& text)
+SettingsFile::KeyValuePairs SettingsFile::readBinaryPairs (const void* data, size_t numBytes)
 {
-    const auto document = juce::parseXMLIfTagMatches (text, "PROPERTIES");
+    juce::MemoryInputStream in (data, numBytes, false);
+    const auto count = in.readInt();
+    KeyValuePairs pairs;
 
-    if (document == nullptr)
+    for (int i = 0; i < count && ! in.isExhausted(); ++i)
+    {
+        auto key = in.readString();
+        auto value = in.readString();
+
+        if (key.isNotEmpty())
+            pairs.emplace_back (std::move (key), std::move (value));
+
+        if ((int) pairs.size() > InputLimits::maximumItems)
+            break;
+    }
+
+    return pairs;
+}
+
+bool SettingsFile::loadAsXml (const juce::MemoryBlock& content)
+{
+    // Read with a parser that stays bounded on damaged or hostile text.
+    const auto document = SafeXmlParser::parse (content.getData(), content.getSize());
+
+    if (document == nullptr || ! document->hasTagName ("PROPERTIES"))
         return false;
 
-    const juce::ScopedLock sl (getLock());
+    KeyValuePairs pairs;
 
     for (auto* element : document->getChildWithTagNameIterator ("VALUE"))
     {
-        const auto name = element->getStringAttribute ("name");
+        auto name = element->getStringAttribute ("name");
 
         if (name.isEmpty())
             continue;
 
         const auto* nested = element->getFirstChildElement();
-        getAllProperties().set (name, nested != nullptr
-                                          ? nested->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
-                                          : element->getStringAttribute ("val"));
+        pairs.emplace_back (std::move (name), nested != nullptr
+                                                  ? nested->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                                                  : element->getStringAttribute ("val"));
     }
+
+    storeDirectly (pairs);
+    return true;
+}
+
+bool SettingsFile::loadAsJson (const juce::MemoryBlock& content)
+{
+    // Text nested too deep, with too many members or too large parses as nothing.
+    const auto parsed = parseJsonWithinLimits (content.getData(), content.getSize());
+    auto* object = parsed.getDynamicObject();
+
+    // Text that is no JSON object stores nothing.
+    if (object == nullptr)
+        return true;
+
+    KeyValuePairs pairs;
+
+    for (const auto& member : object->getProperties())
+        if (! member.name.isNull() && member.name.toString().isNotEmpty())
+            pairs.emplace_back (member.name.toString(), member.value.toString());
+
+    // Through setValue, so that what JSON stores counts as a change and is written back
+    // in this writer's layout.
+    if (areQuickToStore (pairs))
+        for (const auto& [key, value] : pairs)
+            setValue (key, value);
 
     return true;
 }
 
-bool SettingsFile::loadAsJson (const juce::String& text)
+bool SettingsFile::areQuickToStore (const KeyValuePairs& pairs)
 {
-    const auto parsed = juce::JSON::parse (text);
+    // The property set finds a key by comparing it with every key stored before it, so
+    // storing costs the number of keys times their length, per key.
+    size_t keyBytes = 0;
 
-    // Through setValue, so that what JSON stores counts as a change and is written back
-    // in this writer's layout. Text that is no JSON object stores nothing.
-    if (auto* object = parsed.getDynamicObject())
-        for (const auto& member : object->getProperties())
-            if (! member.name.isNull() && member.name.toString().isNotEmpty())
-                setValue (member.name.toString(), member.value);
+    for (const auto& pair : pairs)
+        keyBytes += pair.first.getNumBytesAsUTF8();
 
-    return true;
+    return (int) pairs.size() <= InputLimits::maximumItems && keyBytes <= InputLimits::maximumKeyBytes;
+}
+
+void SettingsFile::storeDirectly (const KeyValuePairs& pairs)
+{
+    if (! areQuickToStore (pairs))
+        return;
+
+    // Stored directly: reading is no change that needs writing.
+    const juce::ScopedLock sl (getLock());
+
+    for (const auto& [key, value] : pairs)
+        getAllProperties().set (key, value);
 }
 
 //==============================================================================
@@ -287,7 +338,7 @@ bool SettingsFile::saveAsXml()
         element->setAttribute ("name", keys[i]);
 
         // A value that holds XML is kept as an element, the way it is read back.
-        if (auto nested = juce::parseXML (values[i]))
+        if (auto nested = SafeXmlParser::parse (values[i].toRawUTF8(), values[i].getNumBytesAsUTF8()))
             element->addChildElement (nested.release());
         else
             element->setAttribute ("val", values[i]);

@@ -5,6 +5,9 @@
 
 #include "platform/FileLock.h"
 
+#include <utility>
+#include <vector>
+
 namespace Utils
 {
     /** A small persistent store of named text values, kept in one file.
@@ -15,6 +18,11 @@ namespace Utils
         binary and XML properties layouts, and writes them when its storage format says
         so (the plug-in's own settings stay JSON). A write never
         truncates the file in place: a failed one leaves the previous file whole.
+
+        Only a regular file of at most a few MB is read, and its text only within the
+        limits of `InputLimits` (nesting, number of keys, expanded size); the XML layout
+        is read by `SafeXmlParser`. A file that is refused or damaged gives no values,
+        as a missing one does, and stays as it is until a setting changes.
 
         When given a process lock it holds it while reading or writing the file, and only
         then (the text is parsed and made outside it), so that the instances of every
@@ -81,8 +89,20 @@ namespace Utils
         void timerCallback() override;
 
         bool loadAsBinary (const juce::MemoryBlock& content);
-        bool loadAsXml (const juce::String& text);
-        bool loadAsJson (const juce::String& text);
+        bool loadAsXml (const juce::MemoryBlock& content);
+        bool loadAsJson (const juce::MemoryBlock& content);
+
+        using KeyValuePairs = std::vector<std::pair<juce::String, juce::String>>;
+
+        /** The key-value pairs of the binary layouts (after the magic), empty keys left out. */
+        static KeyValuePairs readBinaryPairs (const void* data, size_t numBytes);
+
+        /** Whether there are few enough keys, short enough, to store them in a fraction of a
+            second; a file with more counts as unreadable. */
+        static bool areQuickToStore (const KeyValuePairs& pairs);
+
+        /** Stores the pairs without counting them as a change, when they are quick to store. */
+        void storeDirectly (const KeyValuePairs& pairs);
         bool saveAsJson();
         bool saveAsBinary();
         bool saveAsXml();

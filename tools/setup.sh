@@ -10,6 +10,7 @@ packages=(
     libfreetype-dev libfontconfig1-dev libcurl4-openssl-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
     libasound2-dev
+    libexpat1-dev
     fonts-dejavu-core xvfb xauth
     libsoundtouch-dev
     groff
