@@ -1,4 +1,5 @@
 #include "HostedPlugin.h"
+#include "support/DisplayPointer.h"
 #include "support/MessageLoop.h"
 #include "support/TestEnvironment.h"
 
@@ -145,6 +146,9 @@ namespace
             GTEST_SKIP() << "no display";
 
         ASSERT_TRUE (checkedBundle().isDirectory()) << checkedBundle().getFullPathName();
+
+        // The child's windows could lie under the pointer that another test process moves.
+        const DisplayPointer::ScopedUse pointer;
 
         juce::ChildProcess child;
         ASSERT_TRUE (child.start (TestEnvironment::childCommandLine ("editor-cycles"),

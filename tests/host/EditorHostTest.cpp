@@ -1,4 +1,5 @@
 #include "HostedPlugin.h"
+#include "support/DisplayPointer.h"
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -84,10 +85,16 @@ namespace
             if (! hasDisplay())
                 GTEST_SKIP() << "no display";
 
+            // Windows of this test could lie under the pointer that another test process moves.
+            pointer = std::make_unique<DisplayPointer::ScopedUse>();
             storeScale (nullptr);
         }
 
-        void TearDown() override { storeScale (nullptr); }
+        void TearDown() override
+        {
+            storeScale (nullptr);
+            pointer.reset();
+        }
 
         static std::unique_ptr<juce::AudioPluginInstance> create()
         {
@@ -96,6 +103,8 @@ namespace
             EXPECT_NE (instance, nullptr) << error;
             return instance;
         }
+
+        std::unique_ptr<DisplayPointer::ScopedUse> pointer;
     };
 
     TEST_F (HostedEditor, TheBundleHasItsOwnWindow)
