@@ -10,7 +10,7 @@ packages=(
     libfreetype-dev libfontconfig1-dev libcurl4-openssl-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
     libasound2-dev
-    fonts-dejavu-core xvfb xauth
+    fonts-dejavu-core xvfb xauth libxtst6
     libsoundtouch-dev
 )
 
