@@ -11,7 +11,7 @@ packages=(
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
     libasound2-dev
     libexpat1-dev
-    fonts-dejavu-core xvfb xauth
+    fonts-dejavu-core xvfb xauth libxtst6
     libsoundtouch-dev
     groff
 )
