@@ -12,7 +12,7 @@ packages=(
     libasound2-dev
     fonts-dejavu-core xvfb xauth
     libsoundtouch-dev
-    groff
+    groff libxtst6
 )
 
 missing=()
