@@ -3,9 +3,11 @@
 #include <cmath>
 
 // Fractions of the knob's travel: the first and the last stretch are each 0.3 long, the middle one
-// 0.4, so the last starts at 0.7. They are single-precision values widened to double.
+// 0.4, so the last starts at 0.7; single-precision values widened to double. The middle length is
+// the single-precision 0.7 - 0.3 (0.3999999761581421, a little under the float nearest 0.4), so
+// that the middle stretch ends exactly where the last begins and 500 ms maps back to 500 ms.
 static const double outerStretchLength = (double) 0.3f;
-static const double middleStretchLength = (double) 0.4f;
+static const double middleStretchLength = (double) (0.7f - 0.3f);
 static const double lastStretchStart = (double) 0.7f;
 
 static constexpr double firstStretchTopMs = 50.0;

@@ -23,12 +23,19 @@ juce::OwnedArray<juce::PluginDescription> HostedPlugin::describe()
 
 std::unique_ptr<juce::AudioPluginInstance> HostedPlugin::create (double sampleRate, int blockSize, juce::String* error)
 {
-    const auto types = describe();
+    return createFrom (getBundle(), sampleRate, blockSize, error);
+}
+
+std::unique_ptr<juce::AudioPluginInstance> HostedPlugin::createFrom (const juce::File& bundle, double sampleRate,
+                                                                     int blockSize, juce::String* error)
+{
+    juce::OwnedArray<juce::PluginDescription> types;
+    format().findAllTypesForFile (types, bundle.getFullPathName());
 
     if (types.isEmpty())
     {
         if (error != nullptr)
-            *error = "no plug-in found in " + getBundle().getFullPathName();
+            *error = "no plug-in found in " + bundle.getFullPathName();
 
         return {};
     }

@@ -16,4 +16,10 @@ public:
     static std::unique_ptr<juce::AudioPluginInstance> create (double sampleRate = 48000.0,
                                                               int blockSize = 512,
                                                               juce::String* error = nullptr);
+
+    /** A new instance of the plug-in in another bundle, or null with the host's error message. */
+    static std::unique_ptr<juce::AudioPluginInstance> createFrom (const juce::File& bundle,
+                                                                  double sampleRate = 48000.0,
+                                                                  int blockSize = 512,
+                                                                  juce::String* error = nullptr);
 };

@@ -195,7 +195,7 @@ namespace
     }
 }
 
-juce::Image Gallery::build (const juce::File& imageFolder)
+juce::Image Gallery::build (const juce::File& imageFolder, const juce::Image& controlsSheet)
 {
     const Sheet sheet (imageFolder);
     const auto margin = 20;
@@ -212,6 +212,13 @@ juce::Image Gallery::build (const juce::File& imageFolder)
 
     std::vector<Tile> tiles;
     auto y = margin;
+
+    if (controlsSheet.isValid())
+    {
+        tiles.push_back ({ "editor controls, drawn by their components", controlsSheet, { margin, y } });
+        y += controlsSheet.getHeight() + 24;
+    }
+
     tiles.push_back ({ "main panel, put together", panelPreview (sheet), { margin, y } });
     y += 326 + 24;
     tiles.push_back ({ "background.png", sheet.get ("background.png"), { margin, y } });

@@ -64,11 +64,12 @@ struct KnobGeometry
 
     /** The delay knob's mapping of milliseconds onto its travel: 0 to 50 ms on the
         first 0.3, 50 to 500 ms on the next 0.4, 500 ms to the top on the last 0.3.
-        The three fractions are the single-precision constants the knob uses. */
+        The three fractions are the single-precision constants the knob uses; the middle
+        length is the single-precision 0.7 - 0.3, so that 500 ms lands exactly on 0.7. */
     static double delayProportion (double ms, double maxMs = 1500.0)
     {
         const auto first = (double) 0.3f;
-        const auto middle = (double) 0.4f;
+        const auto middle = (double) (0.7f - 0.3f);
         const auto last = (double) 0.7f;
 
         if (ms < 50.0)

@@ -2,7 +2,7 @@
 // files, or puts the images of such a folder together on one contact sheet.
 //
 //   KestruneImageGen --write <image folder> [--fonts <folder>] [--only <file name>]
-//   KestruneImageGen --gallery <image folder> <sheet.png> [--fonts <folder>]
+//   KestruneImageGen --gallery <image folder> <sheet.png> [--controls <controls.png>] [--fonts <folder>]
 //   KestruneImageGen --zoom <in.png> <x> <y> <w> <h> <scale> <out.png>   (for close review)
 
 #include "ArtworkStyle.h"
@@ -87,7 +87,10 @@ int main (int argc, char* argv[])
 
     if (args.contains ("--gallery"))
     {
-        const auto sheet = Gallery::build (fileFromArgument (optionValue (args, "--gallery")));
+        const auto controlsPath = optionValue (args, "--controls");
+        const auto controls = controlsPath.isNotEmpty() ? juce::ImageFileFormat::loadFrom (fileFromArgument (controlsPath))
+                                                        : juce::Image();
+        const auto sheet = Gallery::build (fileFromArgument (optionValue (args, "--gallery")), controls);
         const auto file = fileFromArgument (optionValue (args, "--gallery", 2));
 
         if (! RasterTools::writePng (sheet, file))
@@ -101,7 +104,7 @@ int main (int argc, char* argv[])
     }
 
     std::cerr << "usage: KestruneImageGen --write <image folder> [--only <file name>] [--fonts <folder>]\n"
-                 "       KestruneImageGen --gallery <image folder> <sheet.png> [--fonts <folder>]"
+                 "       KestruneImageGen --gallery <image folder> <sheet.png> [--controls <controls.png>] [--fonts <folder>]"
               << std::endl;
     return 2;
 }

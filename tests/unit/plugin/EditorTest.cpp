@@ -68,6 +68,37 @@ namespace
         EXPECT_EQ (editor->getToolBar().getBounds(), juce::Rectangle<int> (0, 0, 1050, 24));
     }
 
+    /** The share of pixels in a row range of an image that are fully opaque. */
+    double opaqueShare (const juce::Image& image, int top, int bottom)
+    {
+        auto opaque = 0;
+
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                opaque += image.getPixelAt (x, y).getAlpha() == 255 ? 1 : 0;
+
+        return (double) opaque / (double) ((bottom - top) * image.getWidth());
+    }
+
+    TEST_F (EditorTest, DrawsThePanelBelowTheToolBarStripAtEveryZoom)
+    {
+        auto editor = openEditor();
+
+        for (const auto zoom : { 1.0f, 1.5f })
+        {
+            const auto image = EditorTestSupport::snapshot (*editor, zoom);
+            ASSERT_EQ (image.getWidth(), juce::roundToInt (1050 * zoom));
+            ASSERT_EQ (image.getHeight(), juce::roundToInt (242 * zoom));
+
+            const auto stripBottom = juce::roundToInt (24 * zoom);
+            EXPECT_EQ (opaqueShare (image, 0, stripBottom), 0.0) << "the tool bar's strip is left to the tool bar";
+
+            // The background bitmap, shrunk to 2/3, covers the rest but for the sub-pixel edge on
+            // the right and the resizer's corner.
+            EXPECT_GT (opaqueShare (image, stripBottom + 1, image.getHeight() - juce::roundToInt (20 * zoom)), 0.99) << zoom;
+        }
+    }
+
     TEST_F (EditorTest, TheCornerGripSitsOnTopInTheBottomRightCorner)
     {
         auto editor = openEditor();
