@@ -1,5 +1,6 @@
 #include "RovanelShifterAudioProcessorEditor.h"
 
+#include "platform/SystemLauncher.h"
 #include "ui/GlobalScale.h"
 
 namespace
@@ -28,6 +29,7 @@ namespace
 RovanelShifterAudioProcessorEditor::RovanelShifterAudioProcessorEditor (RovanelShifterAudioProcessor& p)
     : juce::AudioProcessorEditor (&p),
       audioProcessor (p),
+      toolBar (*p.getValueTreeState(), p.getPresetsLibrary()),
       mainComponent (*p.getValueTreeState())
 {
     // Desktop windows without a parent (menus, message boxes, tooltips) take the default look.
@@ -35,6 +37,7 @@ RovanelShifterAudioProcessorEditor::RovanelShifterAudioProcessorEditor (RovanelS
     juce::LookAndFeel::setDefaultLookAndFeel (&mainLookAndFeel);
     mainLookAndFeel.setDefaultSansSerifTypefaceName (chooseSansSerifTypeface());
 
+    addAndMakeVisible (toolBar);
     addAndMakeVisible (mainComponent);
 
     mainComponent.setTransform (juce::AffineTransform::scale (mainPanelScale, mainPanelScale));
@@ -45,7 +48,11 @@ RovanelShifterAudioProcessorEditor::RovanelShifterAudioProcessorEditor (RovanelS
     // The host may not resize the view, and the framework's own corner resizer is not used.
     setResizable (false, false);
 
+    toolBar.setBounds (0, 0, getWidth(), toolBarHeight);
+
     startTimer (meterRefreshMs);
+
+    installToolBarHandlers();
 
     // The constructor applies the stored zoom but does not write it back.
     const auto storedScale = audioProcessor.getSettings() != nullptr
@@ -60,16 +67,119 @@ RovanelShifterAudioProcessorEditor::RovanelShifterAudioProcessorEditor (RovanelS
     addAndMakeVisible (*customResizer);
     customResizer->setAlwaysOnTop (true);
     customResizer->setBounds (getWidth() - resizerSize, getHeight() - resizerSize, resizerSize, resizerSize);
+
+    checkForUpdates (true);
 }
 
 RovanelShifterAudioProcessorEditor::~RovanelShifterAudioProcessorEditor()
 {
+    versionChecking.cancel();
+
     customResizer.reset();
 
     setLookAndFeel (nullptr);
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 
     stopTimer();
+
+    // Its destructor calls onClose, which clears the pointer.
+    delete aboutWindow;
+}
+
+void RovanelShifterAudioProcessorEditor::installToolBarHandlers()
+{
+    toolBar.setOnAbout ([this] { showAboutWindow(); });
+    toolBar.setOnCheckForUpdates ([this] { checkForUpdates (false); });
+
+    toolBar.setOnScaleChanged ([this] (float scale)
+                               {
+                                   Utils::setGlobalScale (scale);
+                                   storeScale (scale);
+                               });
+
+    // Mask 1: a plain copy of the module's eleven settings, announced to the host.
+    toolBar.setOnCopyShifter ([this] (juce::uint8 sourceModule) { audioProcessor.copyShifter (sourceModule, 1); });
+}
+
+//==============================================================================
+void RovanelShifterAudioProcessorEditor::showAboutWindow()
+{
+    if (aboutWindow != nullptr)
+        return;
+
+    aboutWindow = new AboutWindow ([this] { aboutWindow = nullptr; });
+    aboutWindow->addToDesktop();
+    aboutWindow->centreAroundComponent (this, aboutWindow->getWidth(), aboutWindow->getHeight());
+    aboutWindow->setVisible (true);
+}
+
+//==============================================================================
+void RovanelShifterAudioProcessorEditor::checkForUpdates (bool automatic)
+{
+    if (automatic && ! audioProcessor.getSharedData().shouldRunAutomaticCheck())
+        return;
+
+    toolBar.setCheckingForUpdates (true);
+
+    versionChecking.checkVersion ([this, automatic] (VersionChecking::VersionResult result)
+                                  {
+                                      showVersionResult (std::move (result), automatic);
+                                  });
+}
+
+void RovanelShifterAudioProcessorEditor::showVersionResult (VersionChecking::VersionResult result, bool automatic)
+{
+    // The address comes from the network: only a web page is ever handed to the browser.
+    const auto offersDownload = result.downloadUrl.isNotEmpty() && Utils::SystemLauncher::isWebAddress (result.downloadUrl);
+
+    if (automatic)
+    {
+        if (result.ok && offersDownload)
+            toolBar.showUpdateButton (result.message, [this, url = result.downloadUrl] { openDownloadPage (url); });
+    }
+    else if (! result.ok)
+    {
+        messageBox = ScopedMessageBox::show (juce::MessageBoxOptions()
+                                                 .withIconType (juce::MessageBoxIconType::WarningIcon)
+                                                 .withTitle (TRANS ("Error"))
+                                                 .withMessage (result.message)
+                                                 .withButton ("OK")
+                                                 .withAssociatedComponent (this),
+                                             nullptr);
+    }
+    else if (! result.isLatest && offersDownload)
+    {
+        messageBox = ScopedMessageBox::show (juce::MessageBoxOptions()
+                                                 .withIconType (juce::MessageBoxIconType::InfoIcon)
+                                                 .withTitle (TRANS ("Check for updates"))
+                                                 .withMessage (result.message)
+                                                 .withButton ("Download")
+                                                 .withButton ("Ok")
+                                                 .withAssociatedComponent (this),
+                                             [url = result.downloadUrl] (int answer)
+                                             {
+                                                 if (answer == 1)
+                                                     Utils::SystemLauncher::openWebAddress (url);
+                                             });
+    }
+    else
+    {
+        messageBox = ScopedMessageBox::show (juce::MessageBoxOptions()
+                                                 .withIconType (juce::MessageBoxIconType::InfoIcon)
+                                                 .withTitle (TRANS ("Check for updates"))
+                                                 .withMessage (result.message)
+                                                 .withButton ("OK")
+                                                 .withAssociatedComponent (this),
+                                             nullptr);
+    }
+
+    toolBar.setCheckingForUpdates (false);
+}
+
+void RovanelShifterAudioProcessorEditor::openDownloadPage (const juce::String& downloadUrl)
+{
+    Utils::SystemLauncher::openWebAddress (downloadUrl);
+    toolBar.hideUpdateButton();
 }
 
 //==============================================================================

@@ -22,6 +22,17 @@ void VirtualDisplay::prepareForWindows()
     using InternAtom = unsigned long (*) (void*, const char*, int);
     using Flush = int (*) (void*);
 
+    // The framework installs its forgiving X error handler only in stand-alone applications, so
+    // here Xlib's default one would end the test process on any error. Under the parallel test
+    // run many processes share one virtual display, and a window of another process can vanish
+    // between the framework listing the windows and asking about one of them (a BadWindow error
+    // that the framework itself treats as harmless); such errors are ignored.
+    using ErrorHandler = int (*) (void*, void*);
+    using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
+
+    if (auto setErrorHandler = reinterpret_cast<SetErrorHandler> (::dlsym (x11, "XSetErrorHandler")))
+        setErrorHandler ([] (void*, void*) { return 0; });
+
     auto openDisplay = reinterpret_cast<OpenDisplay> (::dlsym (x11, "XOpenDisplay"));
     auto internAtom = reinterpret_cast<InternAtom> (::dlsym (x11, "XInternAtom"));
     auto flush = reinterpret_cast<Flush> (::dlsym (x11, "XFlush"));

@@ -64,7 +64,8 @@ namespace
         EXPECT_EQ (mainComponent.getBoundsInParent(), juce::Rectangle<int> (0, 24, 1050, 218));
         EXPECT_EQ (mainComponent.getTransform(), juce::AffineTransform::scale (0.6666667f));
         editor->setVisible (true);
-        EXPECT_EQ (editor->getComponentAt (500, 10), editor.get()) << "nothing of the panel lies in the tool bar strip";
+        EXPECT_EQ (editor->getComponentAt (530, 10), &editor->getToolBar()) << "the tool bar, not the panel, fills the strip";
+        EXPECT_EQ (editor->getToolBar().getBounds(), juce::Rectangle<int> (0, 0, 1050, 24));
     }
 
     /** The share of pixels in a row range of an image that are fully opaque. */

@@ -1,0 +1,202 @@
+#include "HostedPlugin.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/MessageLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <dlfcn.h>
+
+// The built bundle's window, opened through the framework's VST3 hosting on the (virtual) display
+// and driven by real mouse clicks and key presses from the X server's test extension: the
+// plug-in's own copy of the framework receives them as from a user.
+namespace
+{
+    /** Mouse and keyboard input through XTest, loaded at run time like the framework loads libX11. */
+    class FakeInput
+    {
+    public:
+        FakeInput()
+        {
+            const char* displayName = std::getenv ("DISPLAY");
+            x11 = ::dlopen ("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL);
+            xtst = ::dlopen ("libXtst.so.6", RTLD_LAZY | RTLD_GLOBAL);
+
+            if (displayName == nullptr || x11 == nullptr || xtst == nullptr)
+                return;
+
+            openDisplay = reinterpret_cast<OpenDisplay> (::dlsym (x11, "XOpenDisplay"));
+            closeDisplay = reinterpret_cast<CloseDisplay> (::dlsym (x11, "XCloseDisplay"));
+            flush = reinterpret_cast<Flush> (::dlsym (x11, "XFlush"));
+            keysymToKeycode = reinterpret_cast<KeysymToKeycode> (::dlsym (x11, "XKeysymToKeycode"));
+            fakeMotion = reinterpret_cast<FakeMotion> (::dlsym (xtst, "XTestFakeMotionEvent"));
+            fakeButton = reinterpret_cast<FakeButton> (::dlsym (xtst, "XTestFakeButtonEvent"));
+            fakeKey = reinterpret_cast<FakeKey> (::dlsym (xtst, "XTestFakeKeyEvent"));
+
+            if (openDisplay && closeDisplay && flush && keysymToKeycode && fakeMotion && fakeButton && fakeKey)
+                display = openDisplay (displayName);
+        }
+
+        ~FakeInput()
+        {
+            if (display != nullptr)
+                closeDisplay (display);
+        }
+
+        bool isAvailable() const noexcept { return display != nullptr; }
+
+        void click (juce::Point<int> screenPosition)
+        {
+            fakeMotion (display, -1, screenPosition.x, screenPosition.y, 0);
+            flush (display);
+            runMessageLoopFor (100);
+            fakeButton (display, 1, 1, 0);
+            flush (display);
+            runMessageLoopFor (50);
+            fakeButton (display, 1, 0, 0);
+            flush (display);
+            runMessageLoopFor (200);
+        }
+
+        void pressReturn()
+        {
+            const auto code = keysymToKeycode (display, 0xff0d);   // XK_Return
+            fakeKey (display, code, 1, 0);
+            flush (display);
+            runMessageLoopFor (50);
+            fakeKey (display, code, 0, 0);
+            flush (display);
+            runMessageLoopFor (200);
+        }
+
+    private:
+        using OpenDisplay = void* (*) (const char*);
+        using CloseDisplay = int (*) (void*);
+        using Flush = int (*) (void*);
+        using KeysymToKeycode = unsigned char (*) (void*, unsigned long);
+        using FakeMotion = int (*) (void*, int, int, int, unsigned long);
+        using FakeButton = int (*) (void*, unsigned int, int, unsigned long);
+        using FakeKey = int (*) (void*, unsigned int, int, unsigned long);
+
+        void* x11 = nullptr;
+        void* xtst = nullptr;
+        void* display = nullptr;
+        OpenDisplay openDisplay = nullptr;
+        CloseDisplay closeDisplay = nullptr;
+        Flush flush = nullptr;
+        KeysymToKeycode keysymToKeycode = nullptr;
+        FakeMotion fakeMotion = nullptr;
+        FakeButton fakeButton = nullptr;
+        FakeKey fakeKey = nullptr;
+    };
+
+    /** The plug-in's own JSON state, out of the host's saved state. */
+    juce::var pluginState (juce::AudioPluginInstance& instance)
+    {
+        juce::MemoryBlock hostState;
+        instance.getStateInformation (hostState);
+
+        const std::string bytes (static_cast<const char*> (hostState.getData()), hostState.getSize());
+        const auto xmlStart = bytes.find ("<?xml");
+
+        if (xmlStart == std::string::npos)
+            return {};
+
+        const auto xml = juce::parseXML (juce::String (bytes.substr (xmlStart)));
+
+        if (xml == nullptr || xml->getChildByName ("IComponent") == nullptr)
+            return {};
+
+        juce::MemoryBlock component;
+        component.fromBase64Encoding (xml->getChildByName ("IComponent")->getAllSubText());
+
+        const std::string chunk (static_cast<const char*> (component.getData()), component.getSize());
+        const auto start = chunk.find ("{");
+        const auto end = chunk.rfind ("}");
+
+        if (start == std::string::npos || end == std::string::npos)
+            return {};
+
+        return juce::JSON::parse (juce::String::fromUTF8 (chunk.data() + start, (int) (end + 1 - start)));
+    }
+
+    juce::File dataFolder()
+    {
+        return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+            .getChildFile ("Velmar engineering").getChildFile ("Kestrune");
+    }
+
+    /** Where the tool bar's buttons sit in the editor: their centres, in logical pixels. */
+    const juce::Point<int> nextButtonCentre { 34, 12 };
+    const juce::Point<int> saveAsButtonCentre { 482, 12 };
+    const juce::Point<int> deleteButtonCentre { 505, 12 };
+
+    TEST (HostedEditor, StepsSavesAndDeletesPresetsFromItsToolBar)
+    {
+        FakeInput input;
+
+        if (! input.isAvailable() || juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+            GTEST_SKIP() << "needs a display with the XTest extension";
+
+        // The automatic version check asks a loopback service, which says this is the latest.
+        LoopbackHttpServer service ({ "HTTP/1.1 200 OK", "{\"isLatest\": true, \"message\": \"Latest\"}" });
+        ASSERT_TRUE (dataFolder().createDirectory());
+        ASSERT_TRUE (dataFolder().getChildFile ("Kestrune.cfg")
+                         .replaceWithText ("{\"ServiceURL\": \"" + service.getBaseUrl() + "\"}"));
+        const auto presets = dataFolder().getChildFile ("Presets");
+        presets.deleteRecursively();
+
+        juce::String error;
+        auto instance = HostedPlugin::create (48000.0, 512, &error);
+        ASSERT_NE (instance, nullptr) << error;
+
+        {
+            std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+            ASSERT_NE (editor, nullptr);
+
+            juce::Component window;
+            window.setOpaque (true);
+            window.addAndMakeVisible (*editor);
+            // In the bottom right corner of the screen: the other tests, running at the same time on
+            // the same display, put their windows in the top left corner and the middle.
+            const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+            window.setBounds (area.getRight() - 1050 - 40, area.getBottom() - 242 - 40, 1050, 242);
+            window.addToDesktop (0);
+            window.setVisible (true);
+
+            ASSERT_TRUE (runMessageLoopUntil ([&editor] { return editor->getWidth() == 1050 && editor->getHeight() == 242; }, 5000));
+            runMessageLoopFor (500);   // the plug-in maps its window
+            EXPECT_TRUE (service.waitForRequests (1, 5000));
+
+            const auto origin = editor->getScreenPosition();
+            EXPECT_EQ (pluginState (*instance)["presetName"].toString(), "default");
+
+            // Next: the first factory preset.
+            input.click (origin + nextButtonCentre);
+            EXPECT_TRUE (runMessageLoopUntil ([&] { return pluginState (*instance)["presetName"].toString() == instance->getProgramName (1); }, 3000))
+                << "shown: " << pluginState (*instance)["presetName"].toString().toStdString();
+
+            // Save as, confirmed with Return: a user preset "New preset" in the presets folder.
+            input.click (origin + saveAsButtonCentre);
+            input.pressReturn();
+            const auto saved = presets.getChildFile ("New preset.preset");
+            EXPECT_TRUE (runMessageLoopUntil ([&saved] { return saved.existsAsFile(); }, 3000));
+            EXPECT_EQ (pluginState (*instance)["presetName"].toString(), "New preset");
+            EXPECT_TRUE ((bool) pluginState (*instance)["userPreset"]);
+
+            // Delete, confirmed with Return ("Delete" is the confirmation's Return button).
+            input.click (origin + deleteButtonCentre);
+            runMessageLoopFor (300);
+            input.pressReturn();
+            EXPECT_TRUE (runMessageLoopUntil ([&saved] { return ! saved.existsAsFile(); }, 3000));
+            EXPECT_FALSE ((bool) pluginState (*instance)["userPreset"]);
+
+            window.removeChildComponent (editor.get());
+            editor.reset();
+            runMessageLoopFor (100);
+        }
+
+        instance.reset();
+        dataFolder().getChildFile ("Kestrune.cfg").deleteFile();
+    }
+}
