@@ -13,10 +13,10 @@ namespace
     using LagrangeInterpolator = Utils::BaseInterpolator<Utils::Interpolators::LagrangeTraits, 5>;
 
     /** floor() as an int, without a library call (x86-64 has no rounding instruction before SSE4.1). */
-    inline int floorToInt (float value) noexcept
+    inline int floorToInt (double value) noexcept
     {
         const int truncated = static_cast<int> (value);
-        return static_cast<float> (truncated) > value ? truncated - 1 : truncated;
+        return static_cast<double> (truncated) > value ? truncated - 1 : truncated;
     }
 } // namespace
 
@@ -34,18 +34,18 @@ inline int SpliceVoice::wrapIndexOnce (int index) const noexcept
     return index;
 }
 
-inline float SpliceVoice::wrapPositionOnce (float value) const noexcept
+inline double SpliceVoice::wrapPositionOnce (double value) const noexcept
 {
-    if (value < 0.0f)
-        return value + lengthAsFloat;
+    if (value < 0.0)
+        return value + lengthAsDouble;
 
-    if (value >= lengthAsFloat)
-        return value - lengthAsFloat;
+    if (value >= lengthAsDouble)
+        return value - lengthAsDouble;
 
     return value;
 }
 
-inline float SpliceVoice::stepFlange (float ratio, float head) noexcept
+inline double SpliceVoice::stepFlange (float ratio, double head) noexcept
 {
     // up >= 1 >= down: the faster and the slower of the two speeds.
     const bool above = ratio > 1.0f;
@@ -54,17 +54,17 @@ inline float SpliceVoice::stepFlange (float ratio, float head) noexcept
 
     if (state == FlangeCatchUp)
     {
-        const float next = position + up;
+        const double next = position + static_cast<double> (up);
 
-        if (fadeAsFloat > head - next)
+        if (fadeAsDouble > head - next)
             state = FlangeFallBack;
 
         return next;
     }
 
-    const float next = position + down;
+    const double next = position + static_cast<double> (down);
 
-    if (head - next > spanAsFloat)
+    if (head - next > spanAsDouble)
         state = FlangeCatchUp;
 
     return next;
@@ -72,31 +72,31 @@ inline float SpliceVoice::stepFlange (float ratio, float head) noexcept
 
 inline float SpliceVoice::fadeInGain() noexcept
 {
-    const float sinceStart = wrapPositionOnce (position - startIndexAsFloat);
+    const double sinceStart = wrapPositionOnce (position - startIndexAsDouble);
 
-    if (fadeAsFloat > sinceStart)
-        return sinceStart / fadeAsFloat;
+    if (fadeAsDouble > sinceStart)
+        return static_cast<float> (sinceStart / fadeAsDouble);
 
     state = Sustain;
     return 1.0f;
 }
 
-inline float SpliceVoice::continueOrFadeOut (float sample, float next, float ratio, float head) noexcept
+inline float SpliceVoice::continueOrFadeOut (float sample, double next, float ratio, double head) noexcept
 {
     if (state == Sustain)
     {
-        const float distance = head - next;
+        const double distance = head - next;
 
-        if (halfFadeAsFloat >= distance || distance >= spanAsFloat)
+        if (halfFadeAsDouble >= distance || distance >= spanAsDouble)
             beginFadeOut (next);
     }
 
     if (state == FadePending)
     {
         // A fade-out position that wrapped past the end lies one buffer length further on.
-        const float limit = position - spanAsFloat > fadeOutPosition
-                                ? fadeOutPosition + lengthAsFloat
-                                : fadeOutPosition;
+        const double limit = position - spanAsDouble > fadeOutPosition
+                                 ? fadeOutPosition + lengthAsDouble
+                                 : fadeOutPosition;
 
         if (position >= limit)
             state = FadeOut;
@@ -104,10 +104,10 @@ inline float SpliceVoice::continueOrFadeOut (float sample, float next, float rat
 
     if (state == FadeOut)
     {
-        const float unwrapped = fadeOutPosition > position ? position + lengthAsFloat : position;
-        sample *= 1.0f - (unwrapped - fadeOutPosition) / fadeAsFloat;
+        const double unwrapped = fadeOutPosition > position ? position + lengthAsDouble : position;
+        sample *= static_cast<float> (1.0 - (unwrapped - fadeOutPosition) / fadeAsDouble);
 
-        if (unwrapped + ratio >= fadeOutPosition + fadeAsFloat)
+        if (unwrapped + static_cast<double> (ratio) >= fadeOutPosition + fadeAsDouble)
             reset();
     }
 
@@ -124,16 +124,17 @@ inline float SpliceVoice::interpolate (const Utils::AbstractInterpolator& interp
     return interpolator.interpolate (buffer, length, fraction, index);
 }
 
-inline void SpliceVoice::setPosition (float newPosition) noexcept
+inline void SpliceVoice::setPosition (double newPosition) noexcept
 {
     // The index and fraction that the next read needs, worked out now so that the next read
-    // need not wait for them.
+    // need not wait for them. The fraction is exact in double and rounded once to the
+    // interpolator's single precision.
     position = newPosition;
     positionIndex = floorToInt (newPosition);
-    positionFraction = newPosition - static_cast<float> (positionIndex);
+    positionFraction = static_cast<float> (newPosition - static_cast<double> (positionIndex));
 }
 
-inline void SpliceVoice::beginFadeOut (float fadeStart) noexcept
+inline void SpliceVoice::beginFadeOut (double fadeStart) noexcept
 {
     state = FadePending;
     fadeEndIndex = wrapIndexOnce (floorToInt (fadeStart) + fade);
@@ -168,11 +169,11 @@ void SpliceVoice::start (const float* bufferToRead, int bufferLength, int startA
     buffer = bufferToRead;
     length = bufferLength;
     startIndex = startAt;
-    setPosition (static_cast<float> (startAt));
+    setPosition (static_cast<double> (startAt));
     span = 2 * window;
     fade = fadeLength;
     state = FadeIn;
-    updateFloatCopies();
+    updateDoubleCopies();
 }
 
 void SpliceVoice::startFlange (const float* bufferToRead, int bufferLength, int startAt, int fadeLength, int spanLength) noexcept
@@ -180,11 +181,11 @@ void SpliceVoice::startFlange (const float* bufferToRead, int bufferLength, int 
     buffer = bufferToRead;
     length = bufferLength;
     startIndex = startAt;
-    setPosition (static_cast<float> (startAt));
+    setPosition (static_cast<double> (startAt));
     span = spanLength;
     fade = fadeLength;
     state = FlangeFallBack;
-    updateFloatCopies();
+    updateDoubleCopies();
 }
 
 bool SpliceVoice::requestFadeOut() noexcept
@@ -192,7 +193,7 @@ bool SpliceVoice::requestFadeOut() noexcept
     if (state != Sustain)
         return false;
 
-    beginFadeOut (position + 2.0f);
+    beginFadeOut (position + 2.0);
     return true;
 }
 
@@ -213,34 +214,34 @@ void SpliceVoice::reset() noexcept
     fade = 0;
     startIndex = 0;
     writeIndex = 0;
-    setPosition (0.0f);
+    setPosition (0.0);
     fadeEndIndex = 0;
-    fadeOutPosition = 0.0f;
+    fadeOutPosition = 0.0;
     fadeCopy = nullptr;
     state = Idle;
-    updateFloatCopies();
+    updateDoubleCopies();
 }
 
-void SpliceVoice::updateFloatCopies() noexcept
+void SpliceVoice::updateDoubleCopies() noexcept
 {
-    lengthAsFloat = static_cast<float> (length);
-    fadeAsFloat = static_cast<float> (fade);
-    halfFadeAsFloat = static_cast<float> (fade / 2);
-    spanAsFloat = static_cast<float> (span);
-    startIndexAsFloat = static_cast<float> (startIndex);
+    lengthAsDouble = static_cast<double> (length);
+    fadeAsDouble = static_cast<double> (fade);
+    halfFadeAsDouble = static_cast<double> (fade / 2);
+    spanAsDouble = static_cast<double> (span);
+    startIndexAsDouble = static_cast<double> (startIndex);
 }
 
 //==============================================================================
 float SpliceVoice::readActive (float ratio, const Utils::AbstractInterpolator& interpolator) noexcept
 {
     // The write head as seen from the position: one buffer length on when the head has wrapped.
-    const float head = static_cast<float> (position > static_cast<float> (writeIndex) ? writeIndex + length
-                                                                                      : writeIndex);
+    const double head = static_cast<double> (position > static_cast<double> (writeIndex) ? writeIndex + length
+                                                                                         : writeIndex);
     const int index = positionIndex;
     const float fraction = positionFraction;
 
     // Close to the head the interpolator would read samples that are not written yet.
-    float sample = (state >= FadeOut && interpolator.getHalfWidth() >= head - position)
+    float sample = (state >= FadeOut && static_cast<double> (interpolator.getHalfWidth()) >= head - position)
                        ? buffer[index]
                        : interpolate (interpolator, fraction, index);
 
@@ -250,7 +251,7 @@ float SpliceVoice::readActive (float ratio, const Utils::AbstractInterpolator& i
         return sample;
     }
 
-    const float next = position + ratio;
+    const double next = position + static_cast<double> (ratio);
 
     if (state == FadeIn)
         sample *= fadeInGain();

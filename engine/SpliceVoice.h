@@ -97,13 +97,13 @@ public:
     bool isIdle() const noexcept { return state <= Idle; }
 
     /** Play position in samples, in [0, length). */
-    float getPosition() const noexcept { return position; }
+    double getPosition() const noexcept { return position; }
     int getStartIndex() const noexcept { return startIndex; }
     int getWriteIndex() const noexcept { return writeIndex; }
     /** The index just past the samples that the fade-out plays. */
     int getFadeEndIndex() const noexcept { return fadeEndIndex; }
     /** The position at which the fade-out gain begins. */
-    float getFadeOutPosition() const noexcept { return fadeOutPosition; }
+    double getFadeOutPosition() const noexcept { return fadeOutPosition; }
     int getFade() const noexcept { return fade; }
     int getSpan() const noexcept { return span; }
     int getLength() const noexcept { return length; }
@@ -112,15 +112,15 @@ public:
 private:
     float readActive (float ratio, const Utils::AbstractInterpolator& interpolator) noexcept;
     int wrapIndexOnce (int index) const noexcept;
-    float wrapPositionOnce (float value) const noexcept;
-    float stepFlange (float ratio, float head) noexcept;
+    double wrapPositionOnce (double value) const noexcept;
+    double stepFlange (float ratio, double head) noexcept;
     float fadeInGain() noexcept;
-    float continueOrFadeOut (float sample, float next, float ratio, float head) noexcept;
-    void beginFadeOut (float fadeStart) noexcept;
+    float continueOrFadeOut (float sample, double next, float ratio, double head) noexcept;
+    void beginFadeOut (double fadeStart) noexcept;
     float interpolate (const Utils::AbstractInterpolator& interpolator, float fraction, int index) const noexcept;
     void copyWrappedRegion (int regionStart) noexcept;
-    void updateFloatCopies() noexcept;
-    void setPosition (float newPosition) noexcept;
+    void updateDoubleCopies() noexcept;
+    void setPosition (double newPosition) noexcept;
 
     std::int32_t span = 0;
     std::int32_t fade = 0;
@@ -128,9 +128,13 @@ private:
     std::int32_t length = 0;
     std::int32_t startIndex = 0;
     std::int32_t writeIndex = 0;
-    float position = 0.0f;
+    // Positions are absolute buffer indices, up to 1.6 s at the highest rates, advanced
+    // by the ratio every sample: in double precision each step is the ratio to within
+    // about 1e-10 of a sample anywhere in the buffer, where a float would round every
+    // step above index 65536 to 1/128 of a sample and so detune the pitch.
+    double position = 0.0;
     std::int32_t fadeEndIndex = 0;
-    float fadeOutPosition = 0.0f;
+    double fadeOutPosition = 0.0;
     const float* fadeCopy = nullptr;
     State state = Idle;
 
@@ -139,11 +143,11 @@ private:
     float positionFraction = 0.0f;
 
     // The integers that read() compares with positions, converted once when they are set.
-    float lengthAsFloat = 0.0f;
-    float fadeAsFloat = 0.0f;
-    float halfFadeAsFloat = 0.0f; // fade / 2 in integer division
-    float spanAsFloat = 0.0f;
-    float startIndexAsFloat = 0.0f;
+    double lengthAsDouble = 0.0;
+    double fadeAsDouble = 0.0;
+    double halfFadeAsDouble = 0.0; // fade / 2 in integer division
+    double spanAsDouble = 0.0;
+    double startIndexAsDouble = 0.0;
 
     // Holds a wrapped fade-out region; sized by prepare so that the audio thread never allocates.
     std::vector<float> fadeScratch;

@@ -299,7 +299,7 @@ namespace
 
         const int sustaining = m.getCurrentGrain();
         ASSERT_EQ (m.getGrain (sustaining).getState(), SpliceVoice::Sustain);
-        const float position = m.getGrain (sustaining).getPosition();
+        const double position = m.getGrain (sustaining).getPosition();
 
         d.set ("delay1", 60.0f);
         d.run (ProcessorDriver::noise (1, 0.5f, 1, 99), 1);
@@ -307,7 +307,7 @@ namespace
         EXPECT_NE (m.getCurrentGrain(), sustaining);
         const auto& old = m.getGrain (sustaining);
         EXPECT_EQ (old.getState(), SpliceVoice::FadePending);
-        EXPECT_FLOAT_EQ (old.getFadeOutPosition(), position + 2.0f);
+        EXPECT_DOUBLE_EQ (old.getFadeOutPosition(), position + 2.0);
 
         // The new grain starts in the search region before the read index, which the delay
         // ramp across the block still puts at the previous delay (2400 samples) at its first sample.

@@ -57,11 +57,56 @@ namespace
         rig.grain.setWriteIndex (headIndex);
     }
 
-    float distanceToHead (const SpliceVoice& grain)
+    double distanceToHead (const SpliceVoice& grain)
     {
-        const float position = grain.getPosition();
+        const double position = grain.getPosition();
         const int head = grain.getWriteIndex();
-        return static_cast<float> (position > static_cast<float> (head) ? head + grain.getLength() : head) - position;
+        return static_cast<double> (position > static_cast<double> (head) ? head + grain.getLength() : head) - position;
+    }
+
+    //==============================================================================
+    /** Every step of the play position is the ratio, to within 1e-9 of a sample, even at
+        the far end of the longest buffer (1.6 s at 384 kHz): no rounding of the position
+        may detune the pitch. Grain mode and flanger alike. */
+    TEST (SpliceVoice, EveryStepIsTheRatioAnywhereInTheLongestBuffer)
+    {
+        constexpr int length = 614400;
+        constexpr float ratios[] = { 1.4983071f, 1.0024117f, 0.5f, 0.97153f };
+
+        for (const bool flanger : { false, true })
+        {
+            for (const float ratio : ratios)
+            {
+                GrainRig rig (std::vector<float> ((size_t) length, 0.25f));
+                rig.head = length - 3000;
+
+                if (flanger)
+                    rig.grain.startFlange (rig.buffer.data(), length, rig.head - 100, 50, 2000);
+                else
+                    startBehindHead (rig, rig.head, 1200, 600);
+
+                for (int i = 0; i < 4000 && ! rig.grain.isIdle(); ++i)
+                {
+                    const double before = rig.grain.getPosition();
+                    const auto state = rig.grain.getState();
+                    rig.step (ratio);
+
+                    if (rig.grain.isIdle())
+                        break;
+
+                    double step = rig.grain.getPosition() - before;
+
+                    if (step < 0.0)
+                        step += length; // wrapped past the end of the buffer
+
+                    // A flanger steps by the ratio or its inverse, whichever way it is going.
+                    const double expected = state == SpliceVoice::FlangeFallBack ? (ratio > 1.0f ? 1.0f / ratio : ratio)
+                                          : state == SpliceVoice::FlangeCatchUp  ? (ratio > 1.0f ? ratio : 1.0f / ratio)
+                                                                                 : ratio;
+                    ASSERT_NEAR (step, expected, 1.0e-9) << "sample " << i << ", ratio " << ratio << (flanger ? ", flanger" : "");
+                }
+            }
+        }
     }
 
     //==============================================================================
@@ -121,10 +166,10 @@ namespace
         for (int i = 0; i < 40; ++i)
             rig.step (1.0f);
 
-        const float position = rig.grain.getPosition();
+        const double position = rig.grain.getPosition();
         ASSERT_TRUE (rig.grain.requestFadeOut());
         EXPECT_EQ (rig.grain.getState(), SpliceVoice::FadePending);
-        EXPECT_EQ (rig.grain.getFadeOutPosition(), position + 2.0f);
+        EXPECT_EQ (rig.grain.getFadeOutPosition(), position + 2.0);
         EXPECT_EQ (rig.grain.getFadeEndIndex(), (int) position + 2 + fade);
 
         // Two samples at full gain before the fade-out begins.
@@ -169,8 +214,8 @@ namespace
         GetParam().prepare (rig);
 
         const auto state = rig.grain.getState();
-        const float position = rig.grain.getPosition();
-        const float fadeOutPosition = rig.grain.getFadeOutPosition();
+        const double position = rig.grain.getPosition();
+        const double fadeOutPosition = rig.grain.getFadeOutPosition();
         const int fadeEndIndex = rig.grain.getFadeEndIndex();
 
         EXPECT_FALSE (rig.grain.requestFadeOut());
@@ -211,14 +256,14 @@ namespace
 
         for (int i = 0; i < 5000 && rig.grain.getState() != SpliceVoice::FadePending; ++i)
         {
-            const float nextDistance = static_cast<float> (rig.head + 1) - (rig.grain.getPosition() + GetParam().ratio);
-            const bool due = rig.grain.getState() == SpliceVoice::Sustain && (static_cast<float> (fade / 2) >= nextDistance || nextDistance >= static_cast<float> (2 * window));
+            const double nextDistance = static_cast<double> (rig.head + 1) - (rig.grain.getPosition() + GetParam().ratio);
+            const bool due = rig.grain.getState() == SpliceVoice::Sustain && (fade / 2 >= nextDistance || nextDistance >= 2 * window);
             rig.step (GetParam().ratio);
             ASSERT_EQ (rig.grain.getState() == SpliceVoice::FadePending, due) << "sample " << i;
         }
 
         ASSERT_EQ (rig.grain.getState(), SpliceVoice::FadePending);
-        const float d = distanceToHead (rig.grain);
+        const double d = distanceToHead (rig.grain);
 
         if (GetParam().catchesUp)
             EXPECT_LE (d, static_cast<float> (fade / 2));
@@ -399,15 +444,15 @@ namespace
         for (int i = 0; i < 100 && ! (fading.grain.getState() == SpliceVoice::Idle && i > 0); ++i)
         {
             const auto state = fading.grain.getState();
-            const float position = fading.grain.getPosition();
+            const double position = fading.grain.getPosition();
             const int index = (int) std::floor (position);
-            const float head = static_cast<float> (fading.head + 1);
-            const float fadeOutPosition = fading.grain.getFadeOutPosition();
+            const double head = static_cast<double> (fading.head + 1);
+            const double fadeOutPosition = fading.grain.getFadeOutPosition();
             const float y = fading.step (2.5f);
 
-            if (state == SpliceVoice::FadeOut && head - position <= 2.0f && position != (float) index && y != 0.0f)
+            if (state == SpliceVoice::FadeOut && head - position <= 2.0 && position != (double) index && y != 0.0f)
             {
-                const float gain = 1.0f - (position - fadeOutPosition) / static_cast<float> (fade);
+                const float gain = static_cast<float> (1.0 - (position - fadeOutPosition) / fade);
                 EXPECT_EQ (y, fading.buffer[(size_t) index] * gain);
                 tookRaw = true;
             }

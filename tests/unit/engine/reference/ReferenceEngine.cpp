@@ -213,13 +213,13 @@ namespace Reference
     }
 
     //==============================================================================
-    float Grain::wrapOnce (float value) const
+    double Grain::wrapOnce (double value) const
     {
-        if (value < 0.0f)
-            return value + (float) length;
+        if (value < 0.0)
+            return value + length;
 
-        if (value >= (float) length)
-            return value - (float) length;
+        if (value >= length)
+            return value - length;
 
         return value;
     }
@@ -240,7 +240,7 @@ namespace Reference
         buffer = b;
         length = len;
         startIndex = startAt;
-        position = (float) startAt;
+        position = startAt;
         span = 2 * window;
         fade = fadeLength;
         state = fadeIn;
@@ -251,7 +251,7 @@ namespace Reference
         buffer = b;
         length = len;
         startIndex = startAt;
-        position = (float) startAt;
+        position = startAt;
         span = spanLength;
         fade = fadeLength;
         state = flangeFallBack;
@@ -267,9 +267,9 @@ namespace Reference
         if (state != sustain)
             return false;
 
-        fadeOutPosition = position + 2.0f;
+        fadeOutPosition = position + 2.0;
         state = fadePending;
-        fadeEndIndex = wrapOnce ((int) std::floor (position + 2.0f) + fade);
+        fadeEndIndex = wrapOnce ((int) std::floor (position + 2.0) + fade);
         fadeOutPosition = wrapOnce (fadeOutPosition);
         return true;
     }
@@ -295,22 +295,24 @@ namespace Reference
     void Grain::reset()
     {
         span = fade = startIndex = writeIndex = fadeEndIndex = 0;
-        position = fadeOutPosition = 0.0f;
+        position = fadeOutPosition = 0.0;
         fadeCopy.clear();
         state = idle;
     }
 
+    /** Positions and the comparisons with them are in double precision; the interpolation
+        fraction and the gains are rounded to single precision once, as the samples are. */
     float Grain::read (float ratio)
     {
         if (state <= idle)
             return 0.0f;
 
-        const float h = (float) (position > (float) writeIndex ? writeIndex + length : writeIndex);
+        const double h = position > writeIndex ? writeIndex + length : writeIndex;
         const int i = (int) std::floor (position);
-        const float f = position - (float) i;
+        const float f = (float) (position - i);
 
-        float sample = (state >= fadeOut && 2.0f >= h - position) ? buffer[i] : lagrange (buffer, length, f, i);
-        float next;
+        float sample = (state >= fadeOut && 2.0 >= h - position) ? buffer[i] : lagrange (buffer, length, f, i);
+        double next;
 
         if (state >= flangeCatchUp)
         {
@@ -321,14 +323,14 @@ namespace Reference
             {
                 next = position + up;
 
-                if ((float) fade > h - next)
+                if (fade > h - next)
                     state = flangeFallBack;
             }
             else
             {
                 next = position + down;
 
-                if (h - next > (float) span)
+                if (h - next > span)
                     state = flangeCatchUp;
             }
 
@@ -340,10 +342,10 @@ namespace Reference
 
         if (state == fadeIn)
         {
-            const float d = wrapOnce (position - (float) startIndex);
+            const double d = wrapOnce (position - startIndex);
 
-            if ((float) fade > d)
-                sample = sample * (d / (float) fade);
+            if (fade > d)
+                sample = sample * (float) (d / fade);
             else
                 state = sustain;
         }
@@ -351,9 +353,9 @@ namespace Reference
         {
             if (state == sustain)
             {
-                const float distance = h - next;
+                const double distance = h - next;
 
-                if ((float) (fade / 2) >= distance || distance >= (float) span)
+                if (fade / 2 >= distance || distance >= span)
                 {
                     state = fadePending;
                     fadeEndIndex = wrapOnce ((int) std::floor (next) + fade);
@@ -363,18 +365,18 @@ namespace Reference
 
             if (state == fadePending)
             {
-                const float limit = position - (float) span > fadeOutPosition ? fadeOutPosition + (float) length
-                                                                               : fadeOutPosition;
+                const double limit = position - span > fadeOutPosition ? fadeOutPosition + length : fadeOutPosition;
+
                 if (position >= limit)
                     state = fadeOut;
             }
 
             if (state == fadeOut)
             {
-                const float q = fadeOutPosition > position ? position + (float) length : position;
-                sample = sample * (1.0f - (q - fadeOutPosition) / (float) fade);
+                const double q = fadeOutPosition > position ? position + length : position;
+                sample = sample * (float) (1.0 - (q - fadeOutPosition) / fade);
 
-                if (q + ratio >= fadeOutPosition + (float) fade)
+                if (q + ratio >= fadeOutPosition + fade)
                 {
                     reset();
                     return 0.0f;

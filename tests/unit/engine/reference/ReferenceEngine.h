@@ -55,9 +55,9 @@ namespace Reference
         int span = 0, fade = 0;
         const float* buffer = nullptr;
         int length = 0, startIndex = 0, writeIndex = 0;
-        float position = 0.0f;
+        double position = 0.0; // double: every step is the ratio, exactly enough, anywhere in the buffer
         int fadeEndIndex = 0;
-        float fadeOutPosition = 0.0f;
+        double fadeOutPosition = 0.0;
         std::vector<float> fadeCopy;
         int state = idle;
 
@@ -69,7 +69,7 @@ namespace Reference
         void reset();
         float read (float ratio);
 
-        float wrapOnce (float value) const;
+        double wrapOnce (double value) const;
         int wrapOnce (int value) const;
     };
 
