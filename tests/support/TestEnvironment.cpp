@@ -80,6 +80,16 @@ juce::File TestEnvironment::getScratchFolder()
     return juce::File (scratchPath());
 }
 
+bool TestEnvironment::deleteInsideScratch (const juce::File& fileOrFolder)
+{
+    const auto scratch = getScratchFolder();
+
+    if (scratch.getFullPathName().isEmpty() || ! fileOrFolder.isAChildOf (scratch))
+        return false;
+
+    return fileOrFolder.deleteRecursively();
+}
+
 TestEnvironment::ChildEntryRegistration::ChildEntryRegistration (const char* name, ChildEntry entry)
 {
     childEntries()[name] = entry;

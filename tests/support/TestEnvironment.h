@@ -17,6 +17,11 @@ public:
     /** The scratch folder (its "home" holds HOME, "tmp" TMPDIR, "run" XDG_RUNTIME_DIR). */
     static juce::File getScratchFolder();
 
+    /** Deletes a file or folder with everything in it, but only when it lies inside the
+        scratch folder: a folder that the code under test reports from elsewhere (a real
+        documents folder, say) is refused and left alone. True when it was inside and is gone. */
+    static bool deleteInsideScratch (const juce::File& fileOrFolder);
+
     /** A child entry is a function that the test executable runs instead of the tests
         when started as `<exe> --child <name> [args...]`; tests use it to run code in
         another process. The child inherits the parent's scratch folder. */

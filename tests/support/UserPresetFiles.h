@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/PresetsLibrary.h"
+#include "support/TestEnvironment.h"
 
 /** User preset files in the scratch data folder, for tests of the presets and the state. */
 class UserPresetFiles
@@ -10,7 +11,7 @@ public:
     static void clear()
     {
         for (const auto& file : getPresetsFolder().findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
-            file.deleteRecursively();
+            TestEnvironment::deleteInsideScratch (file);
     }
 
     /** Writes a file of that name (with its extension) into the presets folder. */

@@ -1,11 +1,13 @@
 #include "data/DataFolder.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 TEST (DataFolder, IsMadeBelowTheDocumentsFolder)
 {
     const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
-    documents.getChildFile ("Velmar engineering").deleteRecursively();
+    ASSERT_TRUE (TestEnvironment::deleteInsideScratch (documents.getChildFile ("Velmar engineering")))
+        << "the documents folder " << documents.getFullPathName() << " is not the scratch folder's";
 
     const auto folder = getDataFolder();
 

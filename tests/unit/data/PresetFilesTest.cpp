@@ -243,7 +243,7 @@ namespace
 
     TEST_F (PresetFiles, AMissingPresetsFolderIsCreatedAndGivesNoPresets)
     {
-        getPresetsFolder().deleteRecursively();
+        ASSERT_TRUE (TestEnvironment::deleteInsideScratch (getPresetsFolder()));
 
         auto& library = start();
 
@@ -335,5 +335,21 @@ namespace
         EXPECT_GE (juce::Time::getMillisecondCounter() - started, 200u) << "wrote while the other process held the lock";
         EXPECT_EQ (UserPresetFiles::names(), juce::StringArray ("Patient.preset"));
         EXPECT_TRUE (holder.finish());
+    }
+
+    TEST_F (PresetFiles, AWriteThatCannotHaveTheSharedLockFailsAndCanBeMadeLater)
+    {
+        auto& library = start();
+
+        {
+            Utils::FileLock otherInstance (SharedData::getLockFile());
+            ASSERT_TRUE (otherInstance.enter());
+            EXPECT_EQ (library.savePresetAs ("Later", parameters().copyState()), -1) << "wrote while another instance held the lock";
+            EXPECT_TRUE (UserPresetFiles::names().isEmpty());
+            otherInstance.exit();
+        }
+
+        EXPECT_EQ (library.savePresetAs ("Later", parameters().copyState()), 101);
+        EXPECT_EQ (UserPresetFiles::names(), juce::StringArray ("Later.preset"));
     }
 }

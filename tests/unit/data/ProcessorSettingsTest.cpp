@@ -1,6 +1,8 @@
+#include "SharedLockHolder.h"
 #include "data/DataFolder.h"
 #include "data/WebService.h"
 #include "plugin/RovanelShifterAudioProcessor.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +20,8 @@ namespace
 
 TEST_F (ProcessorSettings, LivesInTheDataFolder)
 {
-    getDataFolder().getParentDirectory().deleteRecursively();
+    ASSERT_TRUE (TestEnvironment::deleteInsideScratch (getDataFolder().getParentDirectory()))
+        << "the data folder " << getDataFolder().getFullPathName() << " is not the scratch folder's";
 
     RovanelShifterAudioProcessor processor;
     ASSERT_NE (processor.getSettings(), nullptr);
@@ -64,4 +67,29 @@ TEST (ProcessorSharedData, TheLastInstanceOutDeletesTheSharedFile)
     EXPECT_TRUE (SharedData::getSharedFile().exists());
     second.reset();
     EXPECT_FALSE (SharedData::getSharedFile().exists());
+}
+
+TEST (ProcessorSharedLock, HeldElsewhereItDelaysConstructionAndDestructionOnlyBriefly)
+{
+    // Far longer than any bounded wait, yet well within the test's own patience.
+    constexpr juce::uint32 holdMs = 30000, boundMs = 15000;
+
+    SharedLockHolder holder;
+    ASSERT_TRUE (holder.start ((int) holdMs));
+
+    auto started = juce::Time::getMillisecondCounter();
+    auto processor = std::make_unique<RovanelShifterAudioProcessor>();
+    EXPECT_LT (juce::Time::getMillisecondCounter() - started, boundMs) << "construction waited for the holder";
+    EXPECT_FALSE (processor->getSharedData().hasBlock());
+
+    auto* settings = processor->getSettings();
+    settings->setValue ("Scale", 1.25);
+    EXPECT_FALSE (settings->save()) << "wrote the settings while another process held the lock";
+    EXPECT_EQ (settings->getValue ("Scale"), "1.25");
+    EXPECT_TRUE (settings->needsToBeSaved()) << "the value must stay pending for a later write";
+
+    started = juce::Time::getMillisecondCounter();
+    processor.reset();
+    EXPECT_LT (juce::Time::getMillisecondCounter() - started, boundMs) << "destruction waited for the holder";
+    EXPECT_FALSE (getDataFolder().getChildFile ("Kestrune.cfg").exists());
 }

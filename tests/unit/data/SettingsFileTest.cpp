@@ -67,7 +67,7 @@ namespace
         std::unique_ptr<Utils::SettingsFile> open() const { return std::make_unique<Utils::SettingsFile> (options); }
 
         juce::File folder;
-        Utils::FileLock lock { TestEnvironment::getScratchFolder().getChildFile ("SettingsTestLock") };
+        Utils::FileLock lock { TestEnvironment::getScratchFolder().getChildFile ("SettingsTestLock"), 200 };
         Utils::SettingsFile::Options options;
     };
 }
@@ -91,6 +91,24 @@ TEST_F (SettingsFileTest, WritesOneJsonObjectOfStrings)
                                                          "  \"ServiceURL\": \"http://127.0.0.1:8080/api\",\r\n"
                                                          "  \"Name\": \"Gr\xc3\xbc\xc3\x9f\x65 \\\"A\\\"\"\r\n"
                                                          "}")));
+}
+
+TEST_F (SettingsFileTest, WritesOnlyWhileHoldingTheLock)
+{
+    auto settings = open();
+    settings->setValue ("Scale", 1.25);
+
+    {
+        Utils::FileLock otherInstance (lock.getLockFile());
+        ASSERT_TRUE (otherInstance.enter());
+        EXPECT_FALSE (settings->save()) << "wrote while another instance held the lock";
+        EXPECT_FALSE (settingsPath().exists());
+        EXPECT_TRUE (settings->needsToBeSaved());
+        otherInstance.exit();
+    }
+
+    EXPECT_TRUE (settings->save()) << "the value kept in memory is written once the lock is free";
+    EXPECT_EQ (settingsPath().loadFileAsString(), "{\r\n  \"Scale\": \"1.25\"\r\n}");
 }
 
 TEST_F (SettingsFileTest, WithoutAFileNothingIsReadAndNothingWrittenUntilAChange)

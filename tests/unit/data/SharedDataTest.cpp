@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -378,3 +380,182 @@ TEST_P (SharedDataShortFile, LeavesTheInstanceWithoutABlock)
 }
 
 INSTANTIATE_TEST_SUITE_P (SharedData, SharedDataShortFile, ::testing::Values (0, 16, 527));
+
+//==============================================================================
+namespace
+{
+    /** A child process that tries the block's lock for at most the given time (ms);
+        exits with 0 when it got it, 3 when not. */
+    int runChildLockTry (const juce::StringArray& arguments)
+    {
+        Utils::FileLock lock (SharedData::getLockFile(), arguments[0].getIntValue());
+
+        if (! lock.enter())
+            return 3;
+
+        lock.exit();
+        return 0;
+    }
+
+    const TestEnvironment::ChildEntryRegistration childLockTryEntry { "shared-data-lock-try", runChildLockTry };
+
+    bool anotherProcessGetsTheLock (int waitMs)
+    {
+        juce::ChildProcess process;
+
+        if (! process.start (TestEnvironment::childCommandLine ("shared-data-lock-try", { juce::String (waitMs) }), 0)
+            || ! process.waitForProcessToFinish (20000))
+            return false;
+
+        return process.getExitCode() == 0;
+    }
+
+    /** Removes whatever a test put at a path when the test ends, however it ends. */
+    struct RemovedAtEnd
+    {
+        ~RemovedAtEnd()                             { ::unlink (path.getFullPathName().toRawUTF8()); path.deleteRecursively(); }
+        juce::File path;
+    };
+}
+
+TEST_F (SharedDataTest, TwoInstancesOnTwoThreadsTakeTurnsAtTheLock)
+{
+    SharedData first (clock.get());
+    ASSERT_EQ (first.getSlotNumber(), 1u);
+    ASSERT_TRUE (first.getLock().enter());
+
+    std::atomic<bool> released { false }, constructed { false }, constructedAfterTheRelease { false };
+    std::unique_ptr<SharedData> second;
+
+    std::thread other ([&]
+    {
+        second = std::make_unique<SharedData> (clock.get());
+        constructedAfterTheRelease = released.load();
+        constructed = true;
+    });
+
+    juce::Thread::sleep (100);
+    EXPECT_FALSE (constructed.load()) << "the second instance went ahead while the first held the lock";
+
+    released = true;
+    first.getLock().exit();
+    other.join();
+
+    EXPECT_TRUE (constructedAfterTheRelease.load());
+    EXPECT_EQ (second->getSlotNumber(), 2u);
+    EXPECT_EQ (readStoredBlock().liveInstanceCount(), 2u);
+}
+
+TEST_F (SharedDataTest, AnInstanceRefusedTheLockLeavesTheHoldersHoldInPlace)
+{
+    SharedData holder (clock.get());
+    ASSERT_TRUE (holder.getLock().enter());
+
+    auto refusedHadABlock = true;
+    std::thread ([&]
+    {
+        SharedData refused (clock.get());
+        refusedHadABlock = refused.hasBlock();
+    }).join();
+
+    EXPECT_FALSE (refusedHadABlock) << "an instance used the block while another held the lock";
+    EXPECT_FALSE (anotherProcessGetsTheLock (50)) << "the refused instance's end released the holder's hold";
+
+    holder.getLock().exit();
+    EXPECT_TRUE (anotherProcessGetsTheLock (5000));
+    EXPECT_EQ (readStoredBlock().liveInstanceCount(), 1u);
+}
+
+TEST_F (SharedDataTest, ALockFileOfAnotherAccountIsNotTaken)
+{
+    const RemovedAtEnd planted { SharedData::getLockFile() };
+    ASSERT_TRUE (planted.path.replaceWithText ({}));
+    ASSERT_EQ (::chown (planted.path.getFullPathName().toRawUTF8(), 54321, 54321), 0);
+
+    SharedData instance (clock.get());
+    EXPECT_FALSE (instance.getLock().enter()) << "a lock that could not be opened counted as taken";
+    EXPECT_FALSE (instance.hasBlock());
+    EXPECT_TRUE (instance.shouldRunAutomaticCheck());
+    EXPECT_FALSE (sharedFile().exists()) << "the block was made without the lock";
+}
+
+TEST_F (SharedDataTest, AStaleMappingLeavesTheNewerFileAlone)
+{
+    auto old = std::make_unique<SharedData> (clock.get());
+    clock.now += dayMs + 1;
+
+    {
+        SharedData sweeper (clock.get()); // frees the day-old slot, then leaves as the last one
+    }
+
+    ASSERT_FALSE (sharedFile().exists());
+    SharedData newer (clock.get());
+    ASSERT_EQ (newer.getSlotNumber(), 1u);
+
+    old.reset();
+    ASSERT_TRUE (sharedFile().exists()) << "an instance deleted a file it had never mapped";
+    const auto stored = readStoredBlock();
+    EXPECT_EQ (stored.liveInstanceCount(), 1u);
+    EXPECT_EQ (stored.processId (1), ownProcessId());
+    EXPECT_EQ (stored.lastSeenMs (1), clock.now);
+}
+
+class SharedDataCutShort : public SharedDataTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P (SharedDataCutShort, WhileMappedLeavesTheInstanceWithoutABlock)
+{
+    {
+        SharedData instance (clock.get());
+        ASSERT_TRUE (instance.hasBlock());
+        ASSERT_EQ (::truncate (sharedFile().getFullPathName().toRawUTF8(), GetParam()), 0);
+
+        EXPECT_TRUE (instance.shouldRunAutomaticCheck());
+        EXPECT_FALSE (instance.hasBlock());
+        EXPECT_TRUE (instance.shouldRunAutomaticCheck());
+    }
+
+    EXPECT_EQ (sharedFile().getSize(), (juce::int64) GetParam()) << "a short file is left alone";
+}
+
+INSTANTIATE_TEST_SUITE_P (SharedData, SharedDataCutShort, ::testing::Values (0, 527));
+
+struct PlantedBlockFile
+{
+    const char* name;
+    /** Puts something at the block's path; gives the file whose bytes must stay as they are. */
+    std::function<juce::File (const juce::File& blockPath, const juce::File& otherFile)> plant;
+};
+
+class SharedDataPlanted : public SharedDataTest, public ::testing::WithParamInterface<PlantedBlockFile> {};
+
+TEST_P (SharedDataPlanted, RunsWithoutTheBlockAndWritesNothing)
+{
+    const RemovedAtEnd other { TestEnvironment::getScratchFolder().getChildFile ("someone-elses.dat") };
+    const SharedBlock zeros {};
+    ASSERT_TRUE (other.path.replaceWithData (&zeros, sizeof (zeros)));
+    const auto untouched = GetParam().plant (sharedFile(), other.path);
+
+    {
+        SharedData instance (clock.get());
+        EXPECT_FALSE (instance.hasBlock());
+        EXPECT_EQ (instance.getSlotNumber(), 0u);
+    }
+
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (untouched.loadFileAsData (bytes));
+    EXPECT_EQ (bytes, juce::MemoryBlock (&zeros, sizeof (zeros))) << "slot data went into a file that is not the user's block";
+}
+
+INSTANTIATE_TEST_SUITE_P (SharedData, SharedDataPlanted, ::testing::Values (
+    PlantedBlockFile { "ALinkToAnotherFile", [] (const juce::File& blockPath, const juce::File& otherFile)
+    {
+        EXPECT_EQ (::symlink (otherFile.getFullPathName().toRawUTF8(), blockPath.getFullPathName().toRawUTF8()), 0);
+        return otherFile;
+    } },
+    PlantedBlockFile { "AnotherAccountsFile", [] (const juce::File& blockPath, const juce::File& otherFile)
+    {
+        EXPECT_TRUE (otherFile.copyFileTo (blockPath));
+        EXPECT_EQ (::chown (blockPath.getFullPathName().toRawUTF8(), 54321, 54321), 0);
+        return blockPath;
+    } }),
+    [] (const auto& info) { return std::string (info.param.name); });

@@ -7,7 +7,11 @@
 class SharedLockHolder
 {
 public:
-    ~SharedLockHolder() { readyFile.deleteFile(); }
+    ~SharedLockHolder()
+    {
+        stop();
+        readyFile.deleteFile();
+    }
 
     /** Starts the holder and waits until it holds the lock; false when it never did. */
     bool start (int holdMilliseconds)
@@ -23,6 +27,13 @@ public:
             juce::Thread::sleep (5);
 
         return readyFile.exists();
+    }
+
+    /** Ends the holder at once, if it still runs. */
+    void stop()
+    {
+        if (process.isRunning())
+            process.kill();
     }
 
     /** Waits for the holder to let go and end; true when it ended well. */
