@@ -6,6 +6,8 @@
 #include "common/SharedIdentifiers.h"
 #include "data/JsonWriter.h"
 #include "data/StateCodec.h"
+#include "BoundedInput.h"
+#include "Utf8Decoding.h"
 
 #include <algorithm>
 
@@ -43,6 +45,42 @@ namespace
     bool isPresetFileName (const juce::String& fileName)
     {
         return fileName.endsWithIgnoreCase (presetFileExtension);
+    }
+
+    /** Longest legal file name of a new preset, in bytes: with a " (n)" and the suffix it
+        stays below the 255 bytes that file systems allow. */
+    constexpr size_t maximumFileStemBytes = 200;
+
+    juce::String legalFileStem (const juce::String& presetName)
+    {
+        const auto legal = juce::File::createLegalFileName (presetName);
+        const auto* start = legal.toRawUTF8();
+        const auto* end = start + std::strlen (start);
+        const auto* cut = start;
+
+        // Cut after the last whole character that fits.
+        for (const auto* p = start; p < end;)
+        {
+            Utils::readUtf8Character (p, end);
+
+            if ((size_t) (p - start) > maximumFileStemBytes)
+                break;
+
+            cut = p;
+        }
+
+        return juce::String::fromUTF8 (start, (int) (cut - start));
+    }
+
+    bool isControlCharacter (std::uint32_t c)
+    {
+        return c < 0x20 || (c >= 0x7f && c <= 0x9f);
+    }
+
+    /** Anything at all at the path: a file, a folder, a FIFO, even a dangling link. */
+    bool isTaken (const juce::File& file)
+    {
+        return file.exists() || file.isSymbolicLink();
     }
 }
 
@@ -176,7 +214,7 @@ bool PresetsLibrary::saveCurrentPreset (juce::ValueTree state)
     if (found == userPresets.end())
         return false;
 
-    PresetEntry saved { found->index, found->name, state.createCopy() };
+    PresetEntry saved { found->index, found->name, state.createCopy(), found->file };
     fillMissingValues (saved);
 
     // A preset whose file could not be written keeps what its file holds, and stays modified.
@@ -202,7 +240,7 @@ int PresetsLibrary::savePresetAs (const juce::String& name, juce::ValueTree stat
     if (! writePresetFile (entry))
         return -1;
 
-    userPresets.push_back (entry);
+    userPresets.push_back (entry);   // with the file it was written to
     return (int) entry.index;
 }
 
@@ -280,13 +318,13 @@ void PresetsLibrary::scanUserPresets()
     if (folder.getFullPathName().isEmpty())
         return;
 
-    struct PresetFileText
+    struct PresetFileContent
     {
         juce::File file;
-        juce::String text;
+        juce::MemoryBlock bytes;
     };
 
-    std::vector<PresetFileText> texts;
+    std::vector<PresetFileContent> contents;
 
     {
         // Only the listing and the reading are done under the lock, the parsing after it.
@@ -305,26 +343,59 @@ void PresetsLibrary::scanUserPresets()
 
         for (const auto& file : files)
         {
-            juce::FileInputStream stream (file);
+            // Only regular files of at most a few MB: a FIFO would block the scan, a link
+            // to a device would be read for ever. What is refused is skipped and left.
+            juce::MemoryBlock bytes;
 
-            if (stream.openedOk())
-                texts.push_back ({ file, stream.readEntireStreamAsString() });
+            if (Utils::readRegularFile (file, bytes))
+                contents.push_back ({ file, std::move (bytes) });
         }
     }
 
     auto nextIndex = firstUserIndex + 1 + (juce::uint32) userPresets.size();
 
-    for (const auto& [file, text] : texts)
+    for (const auto& [file, bytes] : contents)
     {
-        PresetEntry entry { nextIndex, file.getFileNameWithoutExtension(), {} };
+        PresetEntry entry { nextIndex, getPresetNameOfFile (file), {}, file };
 
-        if (parsePresetJson (juce::JSON::parse (text), entry))
+        // Text nested too deep for the framework's parser, or with too many members,
+        // counts as no JSON.
+        if (parsePresetJson (Utils::parseJsonWithinLimits (bytes.getData(), bytes.getSize()), entry))
         {
             fillMissingValues (entry);
             userPresets.push_back (std::move (entry));
             ++nextIndex;
         }
     }
+}
+
+juce::String PresetsLibrary::getPresetNameOfFile (const juce::File& file)
+{
+    // Read from the path's own bytes, which the framework keeps as the system gave them
+    // even when they are no UTF-8.
+    const auto* path = file.getFullPathName().toRawUTF8();
+    const auto* end = path + std::strlen (path);
+    const auto* start = path;
+
+    for (const auto* p = path; p < end; ++p)
+        if (*p == juce::File::getSeparatorChar())
+            start = p + 1;
+
+    if ((size_t) (end - start) >= (size_t) presetFileExtension.length()
+         && juce::String (end - presetFileExtension.length()).equalsIgnoreCase (presetFileExtension))
+        end -= presetFileExtension.length();
+
+    std::string name;
+
+    for (const auto* p = start; p < end;)
+    {
+        const auto c = Utils::readUtf8Character (p, end);
+
+        if (! isControlCharacter (c))
+            Utils::appendUtf8Character (name, c);
+    }
+
+    return juce::String::fromUTF8 (name.data(), (int) name.size());
 }
 
 bool PresetsLibrary::parsePresetJson (juce::var json, PresetEntry& entry)
@@ -365,16 +436,37 @@ juce::File PresetsLibrary::getPresetFile (const juce::String& presetName)
     // It is joined to the folder's path rather than passed to getChildFile, which would
     // take a name beginning with "~" for a home folder and leave the presets folder.
     return juce::File (folder.getFullPathName() + juce::File::getSeparatorString()
-                       + juce::File::createLegalFileName (presetName) + presetFileExtension);
+                       + legalFileStem (presetName) + presetFileExtension);
 }
 
-bool PresetsLibrary::writePresetFile (const PresetEntry& entry)
+juce::File PresetsLibrary::findFreePresetFile (const juce::String& presetName) const
 {
-    const auto file = getPresetFile (entry.name);
+    const auto first = getPresetFile (presetName);
 
-    if (file.getFullPathName().isEmpty())
-        return false;
+    if (first.getFullPathName().isEmpty())
+        return {};
 
+    const auto belongsToAPreset = [this] (const juce::File& file)
+    {
+        return std::any_of (userPresets.begin(), userPresets.end(), [&file] (const PresetEntry& entry) { return entry.file == file; });
+    };
+
+    const auto stem = first.getFullPathName().dropLastCharacters (presetFileExtension.length());
+
+    for (int number = 1; number < 10000; ++number)
+    {
+        const auto candidate = number == 1 ? first
+                                           : juce::File (stem + " (" + juce::String (number) + ")" + presetFileExtension);
+
+        if (! isTaken (candidate) && ! belongsToAPreset (candidate))
+            return candidate;
+    }
+
+    return {};
+}
+
+bool PresetsLibrary::writePresetFile (PresetEntry& entry)
+{
     juce::MemoryOutputStream text;
     Utils::JsonWriter::write (text, presetToJson (entry));
 
@@ -386,18 +478,35 @@ bool PresetsLibrary::writePresetFile (const PresetEntry& entry)
     if (hold.wasRefused())
         return false;
 
-    return Utils::replaceFileContents (file, text.getData(), text.getDataSize());
+    // A new preset's file name is chosen under the lock, so that no other instance
+    // takes the same one in between.
+    const auto file = entry.file.getFullPathName().isNotEmpty() ? entry.file : findFreePresetFile (entry.name);
+
+    if (file.getFullPathName().isEmpty()
+         || ! Utils::replaceFileContents (file, text.getData(), text.getDataSize()))
+        return false;
+
+    entry.file = file;
+    return true;
 }
 
 bool PresetsLibrary::deletePresetFile (const PresetEntry& entry)
 {
     const FileLockHold hold (fileLock);
-    const auto file = getPresetFile (entry.name);
+    const auto& file = entry.file;
 
-    if (! file.existsAsFile())
+    if (file.getFullPathName().isEmpty() || ! isTaken (file))
         return true;
 
-    return file.deleteFile();
+    // A folder, a FIFO or a device is no preset file, and a read-only file was
+    // protected by its owner: none of them is deleted.
+    if (file.isDirectory() || Utils::isSpecialFile (file) || Utils::isReadOnlyFile (file))
+        return false;
+
+    // The framework reports success for a path it cannot find, so the result is what
+    // is left at the path afterwards.
+    file.deleteFile();
+    return ! isTaken (file);
 }
 
 void PresetsLibrary::fillMissingValues (PresetEntry& entry)

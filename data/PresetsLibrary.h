@@ -72,21 +72,24 @@ public:
         the modified flag is cleared. */
     void selectPreset (juce::uint32 index, bool apply);
 
-    /** Stores `state` as the current user preset and writes its file. Returns false,
-        changing nothing and leaving the modified flag set, when the current preset is no
-        user preset or its file could not be written. */
+    /** Stores `state` as the current user preset and writes the file that preset came
+        from. Returns false, changing nothing and leaving the modified flag set, when the
+        current preset is no user preset or its file could not be written (it has become
+        a folder, or its owner made it read-only). */
     bool saveCurrentPreset (juce::ValueTree state);
 
-    /** Adds a user preset of that name with a copy of `state` and writes its file; it
-        does not select it. Returns the new preset's index, or -1 when its file could not
-        be written (then no preset is added). Names may repeat: presets of one name share
-        one file. */
+    /** Adds a user preset of that name with a copy of `state` and writes it to a new
+        file; it does not select it. Returns the new preset's index, or -1 when its file
+        could not be written (then no preset is added). Names may repeat: a preset never
+        takes over an existing file or folder, but gets the first free file name of
+        "<legal name>.preset", "<legal name> (2).preset", ... */
     int savePresetAs (const juce::String& name, juce::ValueTree state);
 
     /** Deletes the current user preset and its file and makes the user preset before it
         current ("default" when it was the first); the parameter state keeps its values
         and the change callback is not called. Returns false, changing nothing, when the
-        current preset is no user preset or its file exists and could not be deleted. */
+        current preset is no user preset or its file is still there afterwards (it could
+        not be deleted, or is a folder or a read-only file, which are never deleted). */
     bool deleteCurrentPreset();
 
     /** The smallest user index above the first user index that no user preset uses. */
@@ -109,7 +112,10 @@ public:
     /** Appends the 40 compiled-in factory presets, indices 1 to 40. */
     void loadFactoryPresets();
 
-    /** Appends a user preset for each readable ".preset" file in the presets folder. */
+    /** Appends a user preset for each readable ".preset" file in the presets folder: a
+        regular file of at most a few MB (FIFOs, devices and larger files are skipped and
+        left as they are). Its name is the file name without the suffix, made valid
+        UTF-8 without control characters, unless the file holds a "presetName". */
     void scanUserPresets();
 
     /** Fills the entry's tree from the parsed text of a preset file; text that is no JSON
@@ -120,20 +126,30 @@ public:
     juce::var presetToJson (const PresetEntry& entry);
 
     /** Writes the entry's file, or leaves any previous file whole and returns false (also
-        when the shared lock could not be had). */
-    bool writePresetFile (const PresetEntry& entry);
+        when the shared lock could not be had). An entry without a file is a new preset:
+        it gets the first free file name for its name, stored in the entry on success. */
+    bool writePresetFile (PresetEntry& entry);
 
-    /** Deletes the entry's file; false when it exists and could not be deleted. */
+    /** Deletes the entry's file; true when it is gone afterwards (or was already). */
     bool deletePresetFile (const PresetEntry& entry);
 
     /** Gives every parameter child whose value is null the parameter's default value. */
     void fillMissingValues (PresetEntry& entry);
 
-    /** The file of a user preset of that name: its legal file name with ".preset". */
+    /** The first file name tried for a new user preset of that name: its legal file name
+        (at most 200 bytes) with ".preset". */
     static juce::File getPresetFile (const juce::String& presetName);
+
+    /** The display name that a preset file's name gives: the name without ".preset",
+        every sequence that is no UTF-8 as U+FFFD, control characters left out. */
+    static juce::String getPresetNameOfFile (const juce::File& file);
 
 private:
     void callOnChange();
+
+    /** The first of "<legal name>.preset", "<legal name> (2).preset", ... that neither
+        exists (as anything) nor belongs to a user preset. */
+    juce::File findFreePresetFile (const juce::String& presetName) const;
     void applyState (const juce::ValueTree& state);
 
     juce::AudioProcessorValueTreeState* parameterState = nullptr;

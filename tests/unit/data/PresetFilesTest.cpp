@@ -119,7 +119,8 @@ namespace
         }
     }
 
-    TEST_F (PresetFiles, TwoPresetsOfOneNameShareAFileAndTheLaterSaveWins)
+    // A second preset of one name never takes over the first one's file.
+    TEST_F (PresetFiles, TwoPresetsOfOneNameGetAFileEach)
     {
         auto& library = start();
         parameters().getParameter ("feedback1")->setValueNotifyingHost (0.1f);
@@ -127,11 +128,16 @@ namespace
         parameters().getParameter ("feedback1")->setValueNotifyingHost (0.9f);
         EXPECT_EQ (library.savePresetAs ("Twin", parameters().copyState()), 102);
         EXPECT_EQ (library.getUserPresets().size(), 2u);
+        EXPECT_EQ (UserPresetFiles::names(), juce::StringArray ({ "Twin (2).preset", "Twin.preset" }));
 
         auto& restarted = start();
-        ASSERT_EQ (restarted.getUserPresets().size(), 1u);
-        restarted.selectPreset (101, true);
-        EXPECT_FLOAT_EQ (plainValue ("feedback1"), 90.0f);
+        ASSERT_EQ (restarted.getUserPresets().size(), 2u);
+        EXPECT_EQ (restarted.getUserPresets()[0].name, "Twin");
+        EXPECT_EQ (restarted.getUserPresets()[1].name, "Twin");
+        restarted.selectPreset (restarted.getUserPresets()[0].index, true);
+        EXPECT_FLOAT_EQ (plainValue ("feedback1"), 90.0f);   // "Twin (2).preset" sorts first
+        restarted.selectPreset (restarted.getUserPresets()[1].index, true);
+        EXPECT_FLOAT_EQ (plainValue ("feedback1"), 10.0f);
     }
 
     TEST_F (PresetFiles, AreListedByFileNameWithTheNextIndexEach)
