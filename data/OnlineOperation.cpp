@@ -1,4 +1,5 @@
 #include "OnlineOperation.h"
+#include "WebService.h"
 
 #include <cmath>
 #include <optional>
@@ -8,25 +9,6 @@ namespace
     bool isRedirectStatus (int status)
     {
         return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-    }
-
-    /** The host name of an absolute address, lower case, without user, port or path. */
-    juce::String getHostOf (const juce::String& address)
-    {
-        const auto afterScheme = address.fromFirstOccurrenceOf ("://", false, false);
-        const auto end = afterScheme.indexOfAnyOf ("/?#");
-        const auto authority = (end < 0 ? afterScheme : afterScheme.substring (0, end)).fromLastOccurrenceOf ("@", false, false);
-
-        if (authority.startsWithChar ('['))
-            return authority.upToFirstOccurrenceOf ("]", true, false).toLowerCase();
-
-        return authority.upToFirstOccurrenceOf (":", false, false).toLowerCase();
-    }
-
-    bool isHttpScheme (const juce::URL& address)
-    {
-        const auto scheme = address.getScheme().toLowerCase();
-        return scheme == "http" || scheme == "https";
     }
 
     /** The address a redirect points to, relative locations resolved against the request. */
@@ -54,9 +36,9 @@ namespace
     std::optional<juce::URL> getAllowedRedirect (const juce::URL& request, const juce::String& location)
     {
         auto target = resolveLocation (request, location.trim());
-        const auto host = getHostOf (target.toString (false));
 
-        if (! isHttpScheme (target) || host.isEmpty() || host != getHostOf (request.toString (false)))
+        if (! Utils::isWebAddress (target.toString (false))
+            || Utils::getHostOf (target.toString (false)) != Utils::getHostOf (request.toString (false)))
             return std::nullopt;
 
         const auto& names = request.getParameterNames();

@@ -67,12 +67,19 @@ namespace Utils
             if (isControlCharacter (*p) || isDirectionCharacter (*p) || juce::CharacterFunctions::isWhitespace (*p) || *p == '\\')
                 return false;
 
-        const auto afterScheme = text.fromFirstOccurrenceOf ("://", false, false);
+        return getHostOf (text).isNotEmpty();
+    }
+
+    juce::String getHostOf (const juce::String& address)
+    {
+        const auto afterScheme = address.fromFirstOccurrenceOf ("://", false, false);
         const auto end = afterScheme.indexOfAnyOf ("/?#");
-        const auto host = (end < 0 ? afterScheme : afterScheme.substring (0, end))
-                              .fromLastOccurrenceOf ("@", false, false)
-                              .upToFirstOccurrenceOf (":", false, false);
-        return host.isNotEmpty();
+        const auto authority = (end < 0 ? afterScheme : afterScheme.substring (0, end)).fromLastOccurrenceOf ("@", false, false);
+
+        if (authority.startsWithChar ('['))
+            return authority.upToFirstOccurrenceOf ("]", true, false).toLowerCase();
+
+        return authority.upToFirstOccurrenceOf (":", false, false).toLowerCase();
     }
 
     juce::String makeDisplayText (const juce::String& text)

@@ -26,6 +26,9 @@ namespace Utils
     */
     bool isWebAddress (const juce::String& text);
 
+    /** The host name of an absolute address, in lower case, without user, port or path. */
+    juce::String getHostOf (const juce::String& address);
+
     /** A text from outside made fit to show: control characters other than the line break,
         and the characters that override or embed a writing direction, are removed.
     */

@@ -81,11 +81,6 @@ namespace
                 EXPECT_EQ (p.getLabel(), words[i].label);
             }
         }
-
-        EXPECT_EQ (hostedParameter (*instance, 11).getText (1.0f, 100), "1200");
-        EXPECT_EQ (hostedParameter (*instance, 22).getText (0.25f, 100), "-600");
-        EXPECT_EQ (hostedParameter (*instance, 13).getText (0.0f, 100), "-INF");
-        EXPECT_EQ (hostedParameter (*instance, 10).getText (1.0f, 100), "1500");
     }
 
     TEST (HostedEngine, PitchTextFollowsMicroPitchAfterTheNextBlock)

@@ -104,10 +104,24 @@ namespace
             EXPECT_EQ (p->getLabel(), globals[i].label);
         }
 
-        auto* dry = parameters[3];
-        EXPECT_EQ (dry->getText (0.0f, 100), "-INF");
-        EXPECT_EQ (dry->getText (1.0f, 100), "0.0");
-        EXPECT_EQ (parameters[0]->getText (0.0f, 100), "-12.0");
+    }
+
+    TEST_F (HostedInstance, ShowsTheValueTextOfEachKindAwayFromItsDefault)
+    {
+        // The one host-level check of the texts; their rules are unit-tested.
+        struct TextCase { int index; float normalised; const char* text; };
+        const TextCase cases[] = {
+            { 3, 0.0f, "-INF" }, { 0, 0.0f, "-12.0" }, { 13, 0.0f, "-INF" },    // levels
+            { 10, 1.0f, "1500" },                                               // delay
+            { 11, 1.0f, "1200" }, { 22, 0.25f, "-600" },                        // pitch
+            { 4, 0.0f, "-1.00" }, { 1, 1.0f, "On" },                            // pan, switch
+        };
+
+        const auto& parameters = instance->getParameters();
+        ASSERT_GE (parameters.size(), 32);
+
+        for (const auto& c : cases)
+            EXPECT_EQ (parameters[c.index]->getText (c.normalised, 100), c.text) << "parameter " << c.index;
     }
 
     TEST_F (HostedInstance, AddsTheBypassAndProgramParametersAfterOurs)

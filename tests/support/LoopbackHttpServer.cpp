@@ -1,6 +1,9 @@
 #include "LoopbackHttpServer.h"
 
+#include <arpa/inet.h>
 #include <csignal>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 LoopbackHttpServer::LoopbackHttpServer (Response responseToUse)
     : juce::Thread ("LoopbackHttpServer"),
@@ -69,11 +72,30 @@ double LoopbackHttpServer::getLastResponseEndMs() const
 
 int LoopbackHttpServer::findClosedPort()
 {
-    juce::StreamingSocket probe;
-    probe.createListener (0, "127.0.0.1");
-    const auto freePort = probe.getBoundPort();
-    probe.close();
-    return freePort;
+    // Bound without SO_REUSEADDR and never listened on: connections get a reset, and
+    // nobody else can bind the port while the socket is open. It is left open on purpose.
+    static const int closedPort = []
+    {
+        const int fd = ::socket (AF_INET, SOCK_STREAM, 0);
+
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
+        address.sin_port = 0;
+        socklen_t length = sizeof (address);
+
+        if (fd < 0
+            || ::bind (fd, reinterpret_cast<sockaddr*> (&address), sizeof (address)) != 0
+            || ::getsockname (fd, reinterpret_cast<sockaddr*> (&address), &length) != 0)
+        {
+            jassertfalse;
+            return 0;
+        }
+
+        return (int) ntohs (address.sin_port);
+    }();
+
+    return closedPort;
 }
 
 void LoopbackHttpServer::run()

@@ -52,7 +52,12 @@ public:
     /** When the last response was completely written, as juce::Time::getMillisecondCounterHiRes. */
     double getLastResponseEndMs() const;
 
-    /** A loopback port on which nothing listens, so that a connection is refused at once. */
+    /** A loopback port on which nothing listens, so that a connection is refused at once.
+
+        The port stays bound, but never listened on, by a socket of this process until it ends,
+        so that no server of a test running beside this one (in this or another process) can
+        take it over and answer in its place.
+    */
     static int findClosedPort();
 
 private:

@@ -345,13 +345,9 @@ namespace
         saveAs ("Not a program");
         makeProcessor();
 
-        EXPECT_EQ (processor->getNumPrograms(), 41);
-        EXPECT_EQ (processor->getProgramName (0), "default");
-        EXPECT_EQ (processor->getProgramName (14), "Harmonizer - Fifth");
+        // The names themselves are checked with the factory presets.
+        EXPECT_EQ (processor->getNumPrograms(), 41) << "a user preset is no program";
         EXPECT_EQ (processor->getProgramName (40), "FX - Zero Gravity Drops");
-
-        for (int i = 0; i < 41; ++i)
-            EXPECT_TRUE (processor->getProgramName (i).isNotEmpty()) << i;
 
         processor->setCurrentProgram (22);
         EXPECT_EQ (processor->getCurrentProgram(), 22);

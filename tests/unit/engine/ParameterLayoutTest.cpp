@@ -1,3 +1,4 @@
+#include "engine/ParameterTexts.h"
 #include "plugin/RovanelShifterAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -127,12 +128,15 @@ namespace
 
     TEST_F (ParameterLayout, ValueTextsFollowEachParametersRule)
     {
-        struct Case { const char* identifier; float plain; const char* text; };
+        // The level, delay and pitch texts themselves are checked with their rules
+        // (ParameterTextsTest); here each parameter must use its rule.
+        struct Case { const char* identifier; float plain; juce::String text; };
         const Case cases[] = {
-            { "dryLvl", -32.0f, "-INF" }, { "dryLvl", -31.9f, "-31.9" }, { "wetLvl2", -32.0f, "-INF" },
-            { "inLvl", -12.0f, "-12.0" }, { "outLvl", 3.5f, "3.5" },
-            { "delay1", 250.0f, "250" }, { "delay2", 1500.0f, "1500" },
-            { "pitch1", 1.0f, "1200" }, { "pitch2", -0.5f, "-600" },
+            { "dryLvl", -32.0f, levelValueToText (-32.0f, 0) }, { "wetLvl2", -31.9f, levelValueToText (-31.9f, 0) },
+            { "inLvl", -12.0f, levelValueToText (-12.0f, 0) }, { "outLvl", 3.5f, levelValueToText (3.5f, 0) },
+            { "wetLvl1", -3.06f, levelValueToText (-3.06f, 0) },
+            { "delay1", 250.0f, delayValueToText (250.0f, 0) }, { "delay2", 1500.0f, delayValueToText (1500.0f, 0) },
+            { "pitch1", 1.0f, pitchToCentsText (1.0f, false) }, { "pitch2", -0.5f, pitchToCentsText (-0.5f, false) },
             { "dryPan", -0.35f, "-0.35" }, { "wetPan1", 1.0f, "1.00" },
             { "feedback1", 37.0f, "37" }, { "hicut2", 20000.0f, "20000" }, { "lfo1", 2.5f, "2.50" },
             { "mono", 1.0f, "On" }, { "off2", 0.0f, "Off" },

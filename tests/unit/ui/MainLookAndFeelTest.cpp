@@ -854,16 +854,22 @@ TEST_F (MainLookAndFeelAlertTest, WindowsKeepTheBasicLayoutWithThirtyPixelButton
                                            juce::MessageBoxIconType::QuestionIcon, 2, nullptr));
         ASSERT_NE (window, nullptr);
 
-        // The basic layout, built by hand, is what the look-and-feel returns: no added margins.
-        juce::AlertWindow reference ("Title", solidText(), juce::MessageBoxIconType::QuestionIcon);
-        reference.addButton ("Yes", 1, juce::KeyPress (juce::KeyPress::returnKey));
-        reference.addButton ("No", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+        // The framework's V4 window is the basic one grown by 50 pixels each way about its
+        // centre, with its buttons moved by (25, 40); this one is the basic one.
+        const std::unique_ptr<juce::AlertWindow> widened (
+            lookAndFeel.juce::LookAndFeel_V4::createAlertWindow ("Title", solidText(), "Yes", "No", {},
+                                                                juce::MessageBoxIconType::QuestionIcon, 2, nullptr));
+        ASSERT_NE (widened, nullptr);
 
-        EXPECT_EQ (window->getBounds(), reference.getBounds());
+        EXPECT_EQ (window->getBounds(), widened->getBounds().withSizeKeepingCentre (widened->getWidth() - 50, widened->getHeight() - 50));
 
         const auto buttons = buttonBounds (*window);
+        const auto widenedButtons = buttonBounds (*widened);
         ASSERT_EQ (buttons.size(), 2);
-        EXPECT_EQ (buttons, buttonBounds (reference));
+        ASSERT_EQ (widenedButtons.size(), 2);
+
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ (buttons[i], widenedButtons[i] - juce::Point<int> (25, 40)) << "button " << i;
 
         for (const auto& button : buttons)
             EXPECT_EQ (button.getHeight(), 30);
