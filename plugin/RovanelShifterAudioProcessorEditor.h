@@ -57,10 +57,14 @@ private:
     void setNaturalSize();
 
     RovanelShifterAudioProcessor& audioProcessor;
+
+    // Before every component, so that it outlives them all: a knob's value bubble, a desktop
+    // window of its own, holds this look-and-feel until the knob deletes it.
+    MainLookAndFeel mainLookAndFeel;
+
     MainComponent mainComponent;
     std::unique_ptr<CustomResizer> customResizer;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
-    MainLookAndFeel mainLookAndFeel;
     float lastGlobalScale = 1.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RovanelShifterAudioProcessorEditor)
