@@ -5,4 +5,4 @@ cd "$(dirname "$0")/.."
 
 bash tools/build.sh
 cd build
-xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --parallel "$(nproc)" --timeout 300
+xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" ctest --output-on-failure --parallel "$(nproc)" --timeout 300
