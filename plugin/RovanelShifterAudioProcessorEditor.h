@@ -82,25 +82,17 @@ private:
     void openDownloadPage (const juce::String& downloadUrl);
 
     RovanelShifterAudioProcessor& audioProcessor;
-<<<<<<< HEAD
-    ToolBar toolBar;
-    MainComponent mainComponent;
-    std::unique_ptr<CustomResizer> customResizer;
-    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
-    MainLookAndFeel mainLookAndFeel;
-    AboutWindow* aboutWindow = nullptr;  // deletes itself when closed and resets this through onClose
-    VersionChecking versionChecking;
-    ScopedMessageBox messageBox;
-=======
-
     // Before every component, so that it outlives them all: a knob's value bubble, a desktop
     // window of its own, holds this look-and-feel until the knob deletes it.
     MainLookAndFeel mainLookAndFeel;
 
+    ToolBar toolBar;
     MainComponent mainComponent;
     std::unique_ptr<CustomResizer> customResizer;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
->>>>>>> editor
+    AboutWindow* aboutWindow = nullptr;  // deletes itself when closed and resets this through onClose
+    VersionChecking versionChecking;
+    ScopedMessageBox messageBox;
     float lastGlobalScale = 1.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RovanelShifterAudioProcessorEditor)
