@@ -5,6 +5,7 @@
 #include "ui/ToggleSwitchButton.h"
 
 #include "support/DisplayPointer.h"
+#include "support/DisplayRequirement.h"
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -22,8 +23,7 @@ protected:
 
     void SetUp() override
     {
-        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
-            GTEST_SKIP() << "no display";
+        SKIP_OR_FAIL_WITHOUT_DISPLAY();
 
         pointer = std::make_unique<DisplayPointer::ScopedUse>();
 
