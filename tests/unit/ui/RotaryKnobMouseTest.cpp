@@ -5,6 +5,7 @@
 #include "ui/ToggleSwitchButton.h"
 
 #include "support/DisplayPointer.h"
+#include "support/DisplayRequirement.h"
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -22,8 +23,7 @@ protected:
 
     void SetUp() override
     {
-        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
-            GTEST_SKIP() << "no display";
+        SKIP_OR_FAIL_WITHOUT_DISPLAY();
 
         pointer = std::make_unique<DisplayPointer::ScopedUse>();
 
@@ -305,6 +305,45 @@ TEST_F (KnobMouseTest, HoverShowsABubbleThatLeavingLetsFade)
     if (juce::Time::getMillisecondCounterHiRes() - hiddenAt < 40.0)
         EXPECT_EQ (knob.getBubble(), nullptr) << "too soon after the last bubble";
 
+    runMessageLoopFor (60);
+    moveTo (centre + juce::Point<int> (1, 1));
+    EXPECT_NE (knob.getBubble(), nullptr);
+}
+
+TEST_F (KnobMouseTest, MovingOverTheKnobDuringTheFadeLetsTheFadeFinish)
+{
+    auto& knob = container.knob;
+    const auto centre = knobCentre();
+
+    moveTo (centre);
+    juce::Component::SafePointer<PopupBubbleComponent> bubble (knob.getBubble());
+    ASSERT_NE (bubble.getComponent(), nullptr);
+
+    moveTo ({ 5, 5 }); // leaves: 100 ms, then the fade
+    ASSERT_TRUE (runMessageLoopUntil ([&bubble] { return bubble == nullptr || bubble->getAlpha() >= 0.0f; }, 2000));
+    ASSERT_NE (bubble.getComponent(), nullptr);
+
+    moveTo (centre);
+    ASSERT_EQ (knob.getBubble(), bubble.getComponent()) << "the same bubble";
+    EXPECT_GE (bubble->getAlpha(), 0.0f) << "still fading";
+    EXPECT_EQ (bubble->getHoldTime(), 2000);
+
+    // The fade runs on to its end: the bubble only ever gets fainter until it is gone (a 2000 ms
+    // hold ending during the fade would have started it again from full opacity).
+    auto faintest = bubble->getAlpha();
+    auto onlyFainter = true;
+    ASSERT_TRUE (runMessageLoopUntil ([&]
+                                      {
+                                          if (bubble == nullptr)
+                                              return true;
+
+                                          onlyFainter = onlyFainter && bubble->getAlpha() >= 0.0f && bubble->getAlpha() <= faintest;
+                                          faintest = juce::jmin (faintest, bubble->getAlpha());
+                                          return false;
+                                      }, 3000));
+    EXPECT_TRUE (onlyFainter);
+
+    // The next movement more than 50 ms later shows a new bubble.
     runMessageLoopFor (60);
     moveTo (centre + juce::Point<int> (1, 1));
     EXPECT_NE (knob.getBubble(), nullptr);
