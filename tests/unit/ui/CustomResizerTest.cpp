@@ -3,8 +3,12 @@
 #include "ui/CustomResizer.h"
 #include "ui/MainLookAndFeel.h"
 
+#include "support/DisplayPointer.h"
+#include "support/MessageLoop.h"
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 using EditorTestSupport::mouseEvent;
@@ -161,5 +165,86 @@ namespace
 
         EXPECT_GT (opaquePixels, 20);
         resizer.setLookAndFeel (nullptr);
+    }
+
+    /** Stands in for the grip's cached image and counts the repaints asked of the grip. */
+    class RepaintCounter : public juce::CachedComponentImage
+    {
+    public:
+        explicit RepaintCounter (int& counter) : count (counter) {}
+
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override { ++count; return false; }
+        bool invalidate (const juce::Rectangle<int>&) override { ++count; return false; }
+        void releaseResources() override {}
+
+    private:
+        int& count;
+    };
+
+    TEST (CustomResizer, RepaintsWhenTheMouseEntersPressesReleasesAndLeaves)
+    {
+        // The grip in a window on the (virtual) display, driven by the framework's own mouse events
+        // through the window's peer, the path real mouse input takes.
+        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+            GTEST_SKIP() << "no display";
+
+        const DisplayPointer::ScopedUse pointer;
+        juce::Desktop::getInstance().setGlobalScaleFactor (1.0f);
+
+        MainLookAndFeel lookAndFeel;
+        juce::Component window;
+        window.setLookAndFeel (&lookAndFeel);
+        window.setBounds (1500, 600, 100, 100);
+
+        std::optional<float> reported;
+        CustomResizer resizer (window, [&reported] (float scale) { reported = scale; });
+        window.addAndMakeVisible (resizer);
+        resizer.setBounds (80, 80, 20, 20);
+
+        auto repaints = 0;
+        resizer.setCachedComponentImage (new RepaintCounter (repaints));
+
+        window.addToDesktop (0);
+        window.setVisible (true);
+        runMessageLoopFor (50);
+        auto* peer = window.getPeer();
+        ASSERT_NE (peer, nullptr);
+
+        juce::int64 eventTime = juce::Time::currentTimeMillis();
+        const auto send = [&] (juce::Point<int> position, juce::ModifierKeys buttons)
+        {
+            juce::Desktop::setMousePosition (window.localPointToGlobal (position));
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position.toFloat(), buttons,
+                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                    eventTime += 20);
+        };
+
+        const juce::Point<int> away (5, 5), onGrip (90, 90);
+        const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+        send (away, {});
+        repaints = 0;
+
+        const std::pair<const char*, std::function<void()>> steps[] = {
+            { "hovered", [&] { send (onGrip, {}); } },
+            { "pressed", [&] { send (onGrip, left); } },
+            { "released", [&] { send (onGrip, {}); } },
+            { "left", [&] { send (away, {}); } }
+        };
+
+        for (const auto& [name, step] : steps)
+        {
+            const auto before = repaints;
+            step();
+            EXPECT_GT (repaints, before) << "no repaint when " << name;
+        }
+
+        EXPECT_TRUE (reported.has_value()) << "the release reports the zoom";
+        EXPECT_FLOAT_EQ (juce::Desktop::getInstance().getGlobalScaleFactor(), 1.0f) << "a click does not zoom";
+
+        juce::ModifierKeys::currentModifiers = {};
+        window.removeFromDesktop();
+        resizer.setCachedComponentImage (nullptr);
+        window.setLookAndFeel (nullptr);
     }
 }

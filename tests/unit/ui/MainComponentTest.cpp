@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using EditorTestSupport::child;
 
@@ -147,5 +148,35 @@ namespace
 
         EXPECT_GT (changedLeft, 6 * 16 * 16 / 4);
         EXPECT_EQ (changedRight, 0);
+    }
+
+    /** Stands in for the panel's cached image and records every area a repaint asks to redraw
+        (a repaint of a child reaches its parent as that child's bounds). */
+    class RepaintRecorder : public juce::CachedComponentImage
+    {
+    public:
+        explicit RepaintRecorder (std::vector<juce::Rectangle<int>>& areasToFill) : areas (areasToFill) {}
+
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override { areas.push_back ({ 0, 0, 1574, 326 }); return false; }
+        bool invalidate (const juce::Rectangle<int>& area) override { areas.push_back (area); return false; }
+        void releaseResources() override {}
+
+    private:
+        std::vector<juce::Rectangle<int>>& areas;
+    };
+
+    TEST_F (MainPanelTest, SettingMeterLevelsRepaintsOnlyTheTwoMeters)
+    {
+        std::vector<juce::Rectangle<int>> repainted;
+        panel.setVisible (true);
+        panel.setCachedComponentImage (new RepaintRecorder (repainted));
+        repainted.clear();  // installing the recorder repaints the panel once
+
+        panel.setMeterLevels (-6.0f, -20.0f, 0.5f, -3.0f);
+
+        const std::vector<juce::Rectangle<int>> meters { { 186, 36, 36, 96 }, { 1432, 36, 36, 96 } };
+        EXPECT_EQ (repainted, meters);
+        panel.setCachedComponentImage (nullptr);
     }
 }
