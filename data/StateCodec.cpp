@@ -99,3 +99,52 @@ void restoreParameterState (juce::AudioProcessorValueTreeState& parameters, juce
             setExactNormalisedValue (*parameter, static_cast<float> (child.getProperty (SharedIdentifiers::value,
                                                                                    parameter->convertFrom0to1 (parameter->getDefaultValue()))));
 }
+
+namespace
+{
+    float currentPlainValue (const juce::AudioProcessorValueTreeState& parameters, const juce::ValueTree& child)
+    {
+        return parameters.getRawParameterValue (child.getProperty (SharedIdentifiers::id).toString())->load();
+    }
+
+    /** The value that the parameter state's tree gives the child's parameter: the stored
+        one, or the parameter's default when the child holds none. */
+    float treePlainValue (const juce::RangedAudioParameter& parameter, const juce::ValueTree& child)
+    {
+        if (const auto* stored = child.getPropertyPointer (SharedIdentifiers::value))
+            return static_cast<float> (*stored);
+
+        return parameter.convertFrom0to1 (parameter.getDefaultValue());
+    }
+}
+
+juce::ValueTree currentParameterState (const juce::AudioProcessorValueTreeState& parameters)
+{
+    auto state = parameters.state.createCopy();
+
+    for (auto child : state)
+    {
+        if (parameterOfChild (parameters, child) == nullptr)
+            continue;
+
+        const auto current = currentPlainValue (parameters, child);
+        const auto* stored = child.getPropertyPointer (SharedIdentifiers::value);
+
+        // A stored value that reads as the same float stays as it is, as the parameter
+        // state's own write-back leaves it.
+        if (stored == nullptr || static_cast<float> (*stored) != current)
+            child.setProperty (SharedIdentifiers::value, current, nullptr);
+    }
+
+    return state;
+}
+
+bool hasUnwrittenParameterValues (const juce::AudioProcessorValueTreeState& parameters)
+{
+    for (const auto& child : parameters.state)
+        if (auto* parameter = parameterOfChild (parameters, child))
+            if (treePlainValue (*parameter, child) != currentPlainValue (parameters, child))
+                return true;
+
+    return false;
+}

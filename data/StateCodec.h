@@ -36,3 +36,17 @@ void limitParameterValues (juce::ValueTree& state, const juce::AudioProcessorVal
     framework skips a parameter whose plain value already reads the same, which would
     leave, for instance, a switch at a raw 0.457 where "off" (0) was restored. */
 void restoreParameterState (juce::AudioProcessorValueTreeState& parameters, juce::ValueTree state);
+
+/** A copy of the parameter state's tree in which every "PARAM" child that names one of
+    its parameters holds that parameter's current plain value; other children stay as they
+    are. The parameter state writes a changed value into its own tree only when its timer
+    next runs on the message thread (up to half a second later, never while no message
+    loop runs), so a host that saves right after setting a parameter would otherwise store
+    the value from before. The parameter state's tree itself is only read. */
+juce::ValueTree currentParameterState (const juce::AudioProcessorValueTreeState& parameters);
+
+/** Whether a parameter's current value differs from the one that the parameter state's
+    tree gives it (its stored value, or its default when the tree stores none): a change
+    that the tree, and whoever listens to it, will only see when the parameter state next
+    writes its values back. */
+bool hasUnwrittenParameterValues (const juce::AudioProcessorValueTreeState& parameters);

@@ -594,13 +594,15 @@ void RovanelShifterAudioProcessor::changeProgramName (int, const juce::String&)
 //==============================================================================
 void RovanelShifterAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    // Every parameter's latest value, also one that the parameter state has not yet written
+    // into its tree; such a value marks the preset as modified once the tree takes it.
+    const auto modified = presetsLibrary.isModified() || hasUnwrittenParameterValues (*valueTreeState);
+
     juce::DynamicObject::Ptr json = new juce::DynamicObject();
     json->setProperty (SharedIdentifiers::presetName, presetsLibrary.getCurrentPreset().name);
     json->setProperty (SharedIdentifiers::userPreset, presetsLibrary.isCurrentUserPreset());
-    json->setProperty (SharedIdentifiers::modifiedPreset, presetsLibrary.isModified());
-
-    // The tree as it stands: values not yet written back into it are not flushed first.
-    stateToJson (*json, valueTreeState->state);
+    json->setProperty (SharedIdentifiers::modifiedPreset, modified);
+    stateToJson (*json, currentParameterState (*valueTreeState));
 
     juce::MemoryOutputStream text;
     Utils::JsonWriter::write (text, juce::var (json.get()));

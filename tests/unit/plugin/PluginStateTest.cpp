@@ -123,6 +123,37 @@ namespace
         EXPECT_EQ (stateText (restored), saved);
     }
 
+    TEST_F (PluginState, SavesTheValuesAHostHasJustSetBeforeTheParameterStateWritesThemIntoItsTree)
+    {
+        // A host that sets parameters and saves at once, with no message loop running in
+        // between (a scripted session, a save right after a change), must store the new values.
+        const std::vector<std::pair<juce::String, float>> changes { { "pitch1", 7.0f / 12.0f }, { "micropitch1", 1.0f },
+                                                                    { "delay1", 250.0f }, { "feedback1", 50.0f },
+                                                                    { "dryLvl", -32.0f }, { "off2", 1.0f } };
+        juce::String saved;
+        {
+            RovanelShifterAudioProcessor processor;
+
+            for (const auto& [id, value] : changes)
+                setPlainValue (processor, id, value);
+
+            saved = stateText (processor);
+        }
+
+        const auto json = juce::JSON::parse (saved);
+        EXPECT_EQ (json["modifiedPreset"], juce::var (true));
+
+        RovanelShifterAudioProcessor restored;
+        restore (restored, saved);
+        EXPECT_TRUE (restored.getPresetsLibrary().isModified());
+
+        for (const auto& [id, value] : changes)
+        {
+            EXPECT_NEAR ((float) json[id.toRawUTF8()], value, 1.0e-6f) << id;
+            EXPECT_NEAR (plainValue (restored, id), value, 1.0e-6f) << id;
+        }
+    }
+
     TEST_F (PluginState, RoundTripsAnUnmodifiedUserPreset)
     {
         juce::String saved;
