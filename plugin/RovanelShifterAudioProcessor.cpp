@@ -246,6 +246,22 @@ void RovanelShifterAudioProcessor::copyShifter (std::uint8_t sourceModuleIndex, 
 }
 
 //==============================================================================
+void RovanelShifterAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    // The framework's bypass clears the outputs that have no input of their own, which put
+    // a mono input on the left output alone; running, the dry path feeds it to both.
+    const auto ins = getTotalNumInputChannels();
+    const auto outs = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
+
+    for (int channel = ins; channel < outs; ++channel)
+    {
+        if (ins > 0)
+            buffer.copyFrom (channel, 0, buffer, 0, 0, buffer.getNumSamples());
+        else
+            buffer.clear (channel, 0, buffer.getNumSamples());
+    }
+}
+
 void RovanelShifterAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;

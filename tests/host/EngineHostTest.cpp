@@ -285,6 +285,47 @@ namespace
         }
     }
 
+    struct BypassLayout
+    {
+        int numInputs, numOutputs;
+    };
+
+    class HostBypass : public ::testing::TestWithParam<BypassLayout> {};
+
+    TEST_P (HostBypass, GivesTheInputUnchangedWithAMonoInputInEveryOutput)
+    {
+        const auto layout = GetParam();
+        auto instance = createWithLayout (layout.numInputs, layout.numOutputs);
+        ASSERT_NE (instance, nullptr);
+        hostedParameter (*instance, 11).setValueNotifyingHost (0.8f); // pitch1, so that running would change the sound
+        instance->getBypassParameter()->setValueNotifyingHost (1.0f);
+        processOneBlock (*instance, 0.5f);
+
+        const auto input = [] (int channel, int i) { return 0.5f * std::sin ((float) i * (channel == 0 ? 0.05f : 0.07f)); };
+        juce::AudioBuffer<float> block (2, EngineScenario::blockSize);
+
+        for (int i = 0; i < block.getNumSamples(); ++i)
+        {
+            block.setSample (0, i, input (0, i));
+            block.setSample (1, i, layout.numInputs == 2 ? input (1, i) : 0.25f);   // no input there: whatever the host left
+        }
+
+        juce::MidiBuffer midi;
+        instance->processBlock (block, midi);
+
+        for (int channel = 0; channel < layout.numOutputs; ++channel)
+            for (int i = 0; i < block.getNumSamples(); ++i)
+                ASSERT_EQ (block.getSample (channel, i), input (layout.numInputs == 2 ? channel : 0, i)) << channel << ", " << i;
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Layouts, HostBypass,
+                              ::testing::Values (BypassLayout { 1, 1 }, BypassLayout { 1, 2 }, BypassLayout { 2, 2 }),
+                              [] (const auto& info)
+                              {
+                                  return juce::String (info.param.numInputs == 1 ? "Mono" : "Stereo").toStdString() + "In"
+                                       + (info.param.numOutputs == 1 ? "MonoOut" : "StereoOut");
+                              });
+
     //==============================================================================
     juce::AudioBuffer<float> renderInProcess (int numInputs, int numOutputs)
     {
