@@ -134,6 +134,16 @@ inline void SpliceVoice::setPosition (double newPosition) noexcept
     positionFraction = static_cast<float> (newPosition - static_cast<double> (positionIndex));
 }
 
+inline void SpliceVoice::moveTo (double newPosition) noexcept
+{
+    // A ratio that is not a number (or absurdly large) would put the position outside the
+    // buffer and the next read there: the grain goes idle instead.
+    if (newPosition >= 0.0 && newPosition < lengthAsDouble)
+        setPosition (newPosition);
+    else
+        reset();
+}
+
 inline void SpliceVoice::beginFadeOut (double fadeStart) noexcept
 {
     state = FadePending;
@@ -247,7 +257,7 @@ float SpliceVoice::readActive (float ratio, const Utils::AbstractInterpolator& i
 
     if (state >= FlangeCatchUp)
     {
-        setPosition (wrapPositionOnce (stepFlange (ratio, head)));
+        moveTo (wrapPositionOnce (stepFlange (ratio, head)));
         return sample;
     }
 
@@ -261,6 +271,6 @@ float SpliceVoice::readActive (float ratio, const Utils::AbstractInterpolator& i
     if (state <= Idle)
         return 0.0f;
 
-    setPosition (wrapPositionOnce (next));
+    moveTo (wrapPositionOnce (next));
     return sample;
 }

@@ -68,6 +68,7 @@ namespace Reference
         const float* getFadeRegion();
         void reset();
         float read (float ratio);
+        void moveTo (double p);
 
         double wrapOnce (double value) const;
         int wrapOnce (int value) const;
