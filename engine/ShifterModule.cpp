@@ -60,11 +60,18 @@ void ShifterModule::addParameters (juce::AudioProcessorValueTreeState::Parameter
     for (const auto& row : ParameterTable::getModuleParameters())
     {
         ParameterTable::ValueToText valueToText;
+        ParameterTable::TextToValue textToValue;
 
         if (row.text == ParameterDefinition::Text::pitch)
+        {
             valueToText = [this] (float value, int) { return getPitchText (value); };
+            textToValue = [this, fallback = row.defaultValue] (const juce::String& text)
+            {
+                return centsTextToPitch (text, microPitchPolled.load (std::memory_order_relaxed), fallback);
+            };
+        }
 
-        layout.add (ParameterTable::createParameter (row, index, std::move (valueToText)));
+        layout.add (ParameterTable::createParameter (row, index, std::move (valueToText), std::move (textToValue)));
     }
 }
 
