@@ -291,6 +291,50 @@ namespace
     }
 
     //==============================================================================
+    struct BypassLayout
+    {
+        int numInputs, numOutputs;
+    };
+
+    class HostedBypass : public ::testing::TestWithParam<BypassLayout> {};
+
+    TEST_P (HostedBypass, PassesTheInputUnchangedAndAMonoInputToBothOutputs)
+    {
+        const auto [numInputs, numOutputs] = GetParam();
+        auto instance = createWithLayout (numInputs, numOutputs);
+        ASSERT_NE (instance, nullptr);
+
+        // Settings that would change the sound a lot if the engine ran.
+        hostedParameter (*instance, 3).setValueNotifyingHost (0.0f);                     // dryLvl -INF
+        hostedParameter (*instance, 11).setValueNotifyingHost ((7.0f / 12.0f + 1.0f) * 0.5f); // pitch1 +7 st
+        processOneBlock (*instance, 0.5f);
+
+        const auto input = [] (int channel, int i) { return (0.5f - 0.2f * (float) channel) * std::sin ((float) i * (0.05f + 0.02f * (float) channel)); };
+
+        for (int round = 0; round < 3; ++round)
+        {
+            juce::AudioBuffer<float> block (2, EngineScenario::blockSize);
+            block.clear();
+
+            for (int c = 0; c < numInputs; ++c)
+                for (int i = 0; i < block.getNumSamples(); ++i)
+                    block.setSample (c, i, input (c, i));
+
+            juce::MidiBuffer midi;
+            instance->processBlockBypassed (block, midi);
+
+            for (int c = 0; c < numOutputs; ++c)
+                for (int i = 0; i < block.getNumSamples(); ++i)
+                    ASSERT_EQ (block.getSample (c, i), input (numInputs == 1 ? 0 : c, i))
+                        << "block " << round << ", channel " << c << ", sample " << i;
+        }
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Layouts, HostedBypass,
+                              ::testing::Values (BypassLayout { 1, 1 }, BypassLayout { 1, 2 }, BypassLayout { 2, 2 }),
+                              [] (const auto& info) { return std::to_string (info.param.numInputs) + "in" + std::to_string (info.param.numOutputs) + "out"; });
+
+    //==============================================================================
     juce::AudioBuffer<float> renderInProcess (int numInputs, int numOutputs)
     {
         const auto target = TestEnvironment::getScratchFolder().getNonexistentChildFile ("in-process", ".raw");
