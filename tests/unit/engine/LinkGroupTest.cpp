@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
 #include <memory>
 
 namespace
@@ -313,6 +314,21 @@ namespace
         EXPECT_TRUE (m.watchers[1][0]->changed);
         EXPECT_FLOAT_EQ (delay1.convertFrom0to1 (delay1.getValue()), 250.0f);
         EXPECT_FALSE (m.watchers[1][0]->isCallbackSuppressed());
+    }
+
+    TEST (LinkRegistry, AValueThatIsNotANumberIsPassedOnAsTheDefault)
+    {
+        TwoModules m;
+        auto& pitch1 = *m.parameters[0][1];
+        auto& pitch2 = *m.parameters[1][1];
+        pitch2.setValue (0.9f);
+        pitch1.setValue (std::numeric_limits<float>::quiet_NaN());
+
+        m.registry.sync (*m.watchers[0][1], 1);
+        EXPECT_EQ (pitch2.getValue(), pitch2.getDefaultValue());
+
+        m.watchers[0][1]->update();
+        EXPECT_EQ (m.watchers[0][1]->norm, pitch1.getDefaultValue()); // and the source's watcher reads it so too
     }
 
     TEST (LinkRegistry, ModuleOneWinsAConflictWithinOneBlock)

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 
 namespace
@@ -101,6 +103,14 @@ namespace
                 }
             }
 
+            if (chance (0.01))
+            {
+                // Now and then a host writes something that is not a number.
+                const int index = uniform (0, parameters.size() - 1);
+                parameters[index]->setValue (std::numeric_limits<float>::quiet_NaN());
+                reference.parameter (index).setValue (std::numeric_limits<float>::quiet_NaN());
+            }
+
             if (chance (0.02))
             {
                 // The editor's copy buttons.
@@ -173,8 +183,10 @@ namespace
 
             const auto& parameters = driver->processor->getParameters();
 
+            const auto same = [] (float a, float b) { return a == b || (std::isnan (a) && std::isnan (b)); };
+
             for (int index = 0; index < parameters.size(); ++index)
-                if (parameters[index]->getValue() != reference.parameter (index).getValue())
+                if (! same (parameters[index]->getValue(), reference.parameter (index).getValue()))
                     return where() + "parameter " + parameters[index]->getName (64).toStdString() + ": processor "
                            + std::to_string (parameters[index]->getValue()) + ", reference "
                            + std::to_string (reference.parameter (index).getValue());

@@ -130,7 +130,7 @@ namespace Reference
 
     void Group::sync (Watcher& source, std::uint8_t mask)
     {
-        const float v = source.parameter->getValue();
+        const float v = finiteValue (*source.parameter);
 
         for (auto* other : members)
         {
