@@ -142,7 +142,7 @@ namespace
         void fillInput (juce::AudioBuffer<float>& block)
         {
             if (chance (0.03))
-                signalKind = uniform (0, 3);
+                signalKind = uniform (0, 5);
 
             for (int c = 0; c < block.getNumChannels(); ++c)
             {
@@ -160,6 +160,10 @@ namespace
                         x = (unit() * 2.0f - 1.0f) * 0.5f;
                     else if (signalKind == 2)
                         x = (float) (1.6 * std::sin (2.0 * juce::MathConstants<double>::pi * 97.0 * t)); // clips
+                    else if (signalKind == 4)
+                        x = (unit() * 2.0f - 1.0f) * 1.0e-20f; // -400 dB: every product of two samples flushes to zero
+                    else if (signalKind == 5)
+                        x = (float) (1.0e-10 * std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * t)); // -200 dB
                     // kind 3: silence
 
                     block.setSample (c, i, x);
