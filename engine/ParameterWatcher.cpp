@@ -61,9 +61,12 @@ void ParameterWatcher::update()
 
     if (kind == Kind::boolValue && ! force && isSwitchOn (value) == isOn)
     {
-        // A switch moved within its half (0.6 to 0.7, say) is not switched: nothing to take up.
+        // A switch moved within its half (0.6 to 0.7, say) is not switched: nothing to take
+        // up. A link sync that wrote the move has nothing to skip either: its flag goes,
+        // so that it cannot swallow the next real switching.
         norm = value;
         changed = false;
+        suppressCallback.store (false);
         return;
     }
 

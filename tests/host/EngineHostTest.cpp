@@ -103,6 +103,25 @@ namespace
         EXPECT_EQ (pitch.getText (0.25f, 100), "-25");
     }
 
+    TEST (HostedEngine, TypedTextsGiveTheValuesTheyShow)
+    {
+        // The host's text entry goes through VST3 string-to-value into the plug-in.
+        auto instance = createWithLayout (1, 2);
+        ASSERT_NE (instance, nullptr);
+        processOneBlock (*instance);
+
+        EXPECT_NEAR (hostedParameter (*instance, 11).getValueForText ("700"), (700.0f / 1200.0f + 1.0f) * 0.5f, 1.0e-6f);
+        EXPECT_NEAR (hostedParameter (*instance, 3).getValueForText ("-INF"), 0.0f, 1.0e-6f);
+        EXPECT_NEAR (hostedParameter (*instance, 0).getValueForText ("-12.0"), 0.0f, 1.0e-6f);
+        EXPECT_NEAR (hostedParameter (*instance, 17).getValueForText ("20000"), 1.0f, 1.0e-6f);
+        EXPECT_NEAR (hostedParameter (*instance, 18).getValueForText ("0.05"), std::sqrt (0.05f / 10.0f), 1.0e-6f);
+
+        hostedParameter (*instance, 12).setValueNotifyingHost (1.0f); // micropitch1
+        processOneBlock (*instance);
+        EXPECT_NEAR (hostedParameter (*instance, 11).getValueForText ("25"), 0.75f, 1.0e-6f);
+        EXPECT_EQ (hostedParameter (*instance, 11).getText (0.75f, 100), "25");
+    }
+
     //==============================================================================
     /** The parameter queues of one VST3 process call, as a DAW keeps them. */
     struct RecordingQueue : Steinberg::Vst::IParamValueQueue

@@ -316,6 +316,31 @@ namespace
         EXPECT_FALSE (m.watchers[1][0]->isCallbackSuppressed());
     }
 
+    TEST (LinkRegistry, ASwitchSyncedWithinItsHalfLeavesNoSuppressedCallback)
+    {
+        TwoModules m;
+        m.registry.setLinkMask (1);
+        auto& off1 = *m.parameters[0][9];
+        auto& off2 = *m.parameters[1][9];
+        off1.setValue (1.0f);
+        off2.setValue (1.0f);
+        m.pollModule (0);
+        m.pollModule (1);
+
+        // Module 1's switch moves within the upper half: written to module 2, still on there.
+        off1.setValue (0.7f);
+        m.registry.sync (*m.watchers[0][9], 1);
+        EXPECT_EQ (off2.getValue(), 0.7f);
+        m.pollModule (1);
+        EXPECT_FALSE (m.watchers[1][9]->changed);
+        EXPECT_FALSE (m.watchers[1][9]->isCallbackSuppressed());
+
+        // So module 2's next real switching reaches module 1.
+        off2.setValue (0.0f);
+        m.pollModule (1);
+        EXPECT_EQ (off1.getValue(), 0.0f);
+    }
+
     TEST (LinkRegistry, AValueThatIsNotANumberIsPassedOnAsTheDefault)
     {
         TwoModules m;

@@ -102,6 +102,7 @@ namespace Reference
         {
             norm = v;
             changed = false;
+            suppressCallback = false; // a sync's write seen, with nothing to skip
             return;
         }
 
