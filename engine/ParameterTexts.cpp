@@ -1,8 +1,8 @@
 #include "ParameterTexts.h"
 
 #include <cmath>
-#include <limits>
 #include <iomanip>
+#include <limits>
 #include <locale>
 #include <sstream>
 

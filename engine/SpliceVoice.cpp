@@ -136,8 +136,8 @@ inline void SpliceVoice::setPosition (double newPosition) noexcept
 
 inline void SpliceVoice::moveTo (double newPosition) noexcept
 {
-    // A ratio that is not a number (or absurdly large) would put the position outside the
-    // buffer and the next read there: the grain goes idle instead.
+    // A step that left the buffer even after wrapping once (a flanger's inverse of a
+    // vanishing ratio, say) would put the next read outside it: the grain goes idle instead.
     if (newPosition >= 0.0 && newPosition < lengthAsDouble)
         setPosition (newPosition);
     else
@@ -244,6 +244,14 @@ void SpliceVoice::updateDoubleCopies() noexcept
 //==============================================================================
 float SpliceVoice::readActive (float ratio, const Utils::AbstractInterpolator& interpolator) noexcept
 {
+    // A ratio that is not a number, not positive or longer than the buffer has no position
+    // to move to: the grain goes idle rather than compute an index from it.
+    if (! (ratio > 0.0f && static_cast<double> (ratio) < lengthAsDouble))
+    {
+        reset();
+        return 0.0f;
+    }
+
     // The write head as seen from the position: one buffer length on when the head has wrapped.
     const double head = static_cast<double> (position > static_cast<double> (writeIndex) ? writeIndex + length
                                                                                          : writeIndex);

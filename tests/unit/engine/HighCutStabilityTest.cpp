@@ -208,12 +208,22 @@ namespace
         grain.setWriteIndex (300);
         grain.read (1.0f, interpolator);
 
-        for (const float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 1.0e30f })
+        for (const float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 1.0e30f,
+                                 -1.0f, 0.0f })
         {
-            grain.read (bad, interpolator);
+            EXPECT_EQ (grain.read (bad, interpolator), 0.0f);
             EXPECT_TRUE (grain.isIdle());
             EXPECT_EQ (grain.read (1.0f, interpolator), 0.0f);
             grain.start (buffer.data(), 1000, 100, 64, 32);
         }
+
+        // A flanger's slow side is the inverse of a ratio above 1, its fast side the inverse
+        // of one below: a vanishing ratio would throw the position far out of the buffer.
+        grain.reset();
+        grain.startFlange (buffer.data(), 1000, 100, 10, 50);
+        grain.setWriteIndex (300);
+        grain.read (1.0e-30f, interpolator);
+        grain.read (1.0e-30f, interpolator);
+        EXPECT_TRUE (grain.isIdle() || (grain.getPosition() >= 0.0 && grain.getPosition() < 1000.0));
     }
 }

@@ -315,6 +315,13 @@ namespace Reference
         if (state <= idle)
             return 0.0f;
 
+        // A ratio that is not a positive number below the buffer length: the grain goes idle.
+        if (! (ratio > 0.0f && ratio < length))
+        {
+            reset();
+            return 0.0f;
+        }
+
         const double h = position > writeIndex ? writeIndex + length : writeIndex;
         const int i = (int) std::floor (position);
         const float f = (float) (position - i);
