@@ -1,5 +1,7 @@
 #include "ParameterWatcher.h"
 
+#include <cmath>
+
 namespace
 {
     /** A switch is on from half way up, as the framework reads a boolean parameter and
@@ -7,6 +9,15 @@ namespace
     bool isSwitchOn (float normalisedValue) noexcept
     {
         return normalisedValue >= 0.5f;
+    }
+
+    /** The parameter's normalised value; one that is not a finite number (a host or a
+        damaged state can write one) reads as the parameter's default, so that no NaN
+        ever becomes a delay, a ratio, a filter corner or a buffer index. */
+    float finiteValueOf (const juce::RangedAudioParameter& parameter) noexcept
+    {
+        const auto value = parameter.getValue();
+        return std::isfinite (value) ? value : parameter.getDefaultValue();
     }
 }
 
@@ -23,7 +34,7 @@ ParameterWatcher::~ParameterWatcher()
 void ParameterWatcher::bind (juce::RangedAudioParameter* parameterToWatch)
 {
     parameter = parameterToWatch;
-    norm = parameter->getValue();
+    norm = finiteValueOf (*parameter);
     prevNorm = norm;
 
     if (kind == Kind::floatValue)
@@ -40,7 +51,7 @@ void ParameterWatcher::bind (juce::RangedAudioParameter* parameterToWatch)
 
 void ParameterWatcher::update()
 {
-    const auto value = parameter->getValue();
+    const auto value = finiteValueOf (*parameter);
 
     if (! force && value == norm)
     {
@@ -50,9 +61,12 @@ void ParameterWatcher::update()
 
     if (kind == Kind::boolValue && ! force && isSwitchOn (value) == isOn)
     {
-        // A switch moved within its half (0.6 to 0.7, say) is not switched: nothing to take up.
+        // A switch moved within its half (0.6 to 0.7, say) is not switched: nothing to take
+        // up. A link sync that wrote the move has nothing to skip either: its flag goes,
+        // so that it cannot swallow the next real switching.
         norm = value;
         changed = false;
+        suppressCallback.store (false);
         return;
     }
 

@@ -274,6 +274,19 @@ void RovanelShifterAudioProcessor::processBlock (juce::AudioBuffer<float>& buffe
     }
 }
 
+void RovanelShifterAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    // The framework clears every output beyond the inputs: the sound would jump hard left.
+    juce::AudioProcessor::processBlockBypassed (buffer, midi);
+
+    const int numInputs = getTotalNumInputChannels();
+    const int numOutputs = getTotalNumOutputChannels();
+
+    if (numInputs == 1)
+        for (int channel = 1; channel < numOutputs; ++channel)
+            buffer.copyFrom (channel, 0, buffer, 0, 0, buffer.getNumSamples());
+}
+
 void RovanelShifterAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer)
 {
     const int n = buffer.getNumSamples();
