@@ -11,7 +11,8 @@ enum class SearchInstructionSet
 {
     scalar,
     sse2,
-    avx2
+    avx2,
+    avx512
 };
 
 /** The widest instruction set of the processor that the search can use (chosen once). */
