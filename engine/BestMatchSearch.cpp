@@ -633,30 +633,46 @@ namespace
 
     SampleStatistics measureSamples (const float* samples, int count, bool denormalsAreZero) noexcept
     {
-        double sums[4] = {};
-        float largest[4] = {};
-        const float smallestNormal = denormalsAreZero ? std::numeric_limits<float>::min() : 0.0f;
+        const float smallestCounted = denormalsAreZero ? std::numeric_limits<float>::min() : 0.0f;
+        const __m128 magnitudeMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+        const __m128 smallest = _mm_set1_ps (smallestCounted);
+        __m128d sumLow = _mm_setzero_pd(), sumHigh = _mm_setzero_pd();
+        __m128 largest = _mm_setzero_ps();
         int i = 0;
 
-        const auto take = [&] (int p, float x)
-        {
-            sums[p] += static_cast<double> (x) * static_cast<double> (x);
-            const float magnitude = std::abs (x);
-
-            if (magnitude >= smallestNormal && magnitude > largest[p])
-                largest[p] = magnitude;
-        };
-
         for (; i + 3 < count; i += 4)
-            for (int p = 0; p < 4; ++p)
-                take (p, samples[i + p]);
+        {
+            const __m128 x = _mm_loadu_ps (samples + i);
+            const __m128d low = _mm_cvtps_pd (x);
+            const __m128d high = _mm_cvtps_pd (_mm_movehl_ps (x, x));
+            sumLow = _mm_add_pd (sumLow, _mm_mul_pd (low, low));
+            sumHigh = _mm_add_pd (sumHigh, _mm_mul_pd (high, high));
+
+            // A magnitude that is not counted (or not a number) becomes 0 before the maximum.
+            const __m128 magnitude = _mm_and_ps (x, magnitudeMask);
+            largest = _mm_max_ps (largest, _mm_and_ps (magnitude, _mm_cmpge_ps (magnitude, smallest)));
+        }
+
+        double sums[4];
+        float largestOf[4];
+        _mm_storeu_pd (sums, sumLow);
+        _mm_storeu_pd (sums + 2, sumHigh);
+        _mm_storeu_ps (largestOf, largest);
 
         for (; i < count; ++i)
-            take (0, samples[i]);
+        {
+            const float x = samples[i];
+            sums[0] += static_cast<double> (x) * static_cast<double> (x);
+            const float magnitude = std::abs (x);
+
+            if (magnitude >= smallestCounted && magnitude > largestOf[0])
+                largestOf[0] = magnitude;
+        }
 
         SampleStatistics statistics;
         statistics.energy = (sums[0] + sums[1]) + (sums[2] + sums[3]);
-        statistics.largestMagnitude = static_cast<double> (std::max (std::max (largest[0], largest[1]), std::max (largest[2], largest[3])));
+        statistics.largestMagnitude = static_cast<double> (std::max (std::max (largestOf[0], largestOf[1]),
+                                                                     std::max (largestOf[2], largestOf[3])));
         return statistics;
     }
 

@@ -1,5 +1,8 @@
 #include "ParameterWatcher.h"
 
+#include <cstring>
+#include <typeinfo>
+
 ParameterWatcher::ParameterWatcher (Kind kindToUse) noexcept
     : kind (kindToUse)
 {
@@ -13,6 +16,10 @@ ParameterWatcher::~ParameterWatcher()
 void ParameterWatcher::bind (juce::RangedAudioParameter* parameterToWatch)
 {
     parameter = parameterToWatch;
+    floatParameter = parameter != nullptr && typeid (*parameter) == typeid (juce::AudioParameterFloat)
+                         ? static_cast<const juce::AudioParameterFloat*> (parameter)
+                         : nullptr;
+    hasLastPlain = false;
     norm = parameter->getValue();
     prevNorm = norm;
 
@@ -30,7 +37,7 @@ void ParameterWatcher::bind (juce::RangedAudioParameter* parameterToWatch)
 
 void ParameterWatcher::update()
 {
-    const auto value = parameter->getValue();
+    const auto value = readNormalisedValue();
 
     if (! force && value == norm)
     {
@@ -67,4 +74,22 @@ void ParameterWatcher::updatePlainValue()
 {
     const auto& range = parameter->getNormalisableRange();
     plainValue = range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, norm)));
+}
+
+float ParameterWatcher::readNormalisedValue() noexcept
+{
+    if (floatParameter == nullptr)
+        return parameter->getValue();
+
+    // One read of the plain value, converted as getValue() converts it.
+    const float plain = floatParameter->get();
+
+    if (! (hasLastPlain && std::memcmp (&plain, &lastPlain, sizeof (float)) == 0))
+    {
+        lastPlain = plain;
+        lastNormalised = floatParameter->convertTo0to1 (plain);
+        hasLastPlain = true;
+    }
+
+    return lastNormalised;
 }

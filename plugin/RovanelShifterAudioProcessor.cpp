@@ -12,6 +12,7 @@
 #include "data/WebService.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -39,48 +40,74 @@ namespace
         it can neither poison the history and the filters nor reach the output. */
     void clipSamples (float* data, int numSamples, float limit) noexcept
     {
+        // Written without branches, so that the compiler turns it into vector compares and
+        // blends: the same result as juce::jlimit (-limit, limit, sample), NaN to 0.
         for (int i = 0; i < numSamples; ++i)
         {
-            const auto sample = data[i];
-            data[i] = sample != sample ? 0.0f : juce::jlimit (-limit, limit, sample);
+            const float sample = data[i];
+            const float belowLimited = sample < -limit ? -limit : sample;
+            const float limited = limit < sample ? limit : belowLimited;
+            data[i] = sample == sample ? limited : 0.0f;
         }
     }
 
-    /** The gain ramp of a watched level: from its previous value when its poll saw a change. */
-    struct GainRamp
+    bool sameBits (float a, float b) noexcept
     {
-        float start, end;
-    };
+        return std::memcmp (&a, &b, sizeof (float)) == 0;
+    }
+}
 
-    GainRamp rampOfLevel (const ParameterWatcher& watcher) noexcept
+//==============================================================================
+float RovanelShifterAudioProcessor::CachedGains::levelGain (float decibels) noexcept
+{
+    if (! (hasLevel && sameBits (decibels, levelDecibels)))
     {
-        const auto end = RovanelShifterAudioProcessor::levelToGain (watcher.plainValue);
-        const auto start = watcher.changed ? RovanelShifterAudioProcessor::levelToGain (watcher.prevPlainValue) : end;
-        return { start, end };
+        levelDecibels = decibels;
+        level = levelToGain (decibels);
+        hasLevel = true;
     }
 
-    struct PanRamp
+    return level;
+}
+
+void RovanelShifterAudioProcessor::CachedGains::panGains (float pan, float& left, float& right) noexcept
+{
+    if (! (hasPan && sameBits (pan, panValue)))
     {
-        float startLeft, startRight, endLeft, endRight;
-    };
-
-    PanRamp rampOfPan (const ParameterWatcher& watcher) noexcept
-    {
-        PanRamp ramp {};
-        RovanelShifterAudioProcessor::getPanGains (watcher.plainValue, ramp.endLeft, ramp.endRight);
-
-        if (watcher.changed)
-        {
-            RovanelShifterAudioProcessor::getPanGains (watcher.prevPlainValue, ramp.startLeft, ramp.startRight);
-        }
-        else
-        {
-            ramp.startLeft = ramp.endLeft;
-            ramp.startRight = ramp.endRight;
-        }
-
-        return ramp;
+        panValue = pan;
+        getPanGains (pan, panLeft, panRight);
+        hasPan = true;
     }
+
+    left = panLeft;
+    right = panRight;
+}
+
+RovanelShifterAudioProcessor::GainRamp RovanelShifterAudioProcessor::rampOfLevel (const ParameterWatcher& watcher,
+                                                                                  WatchedGains& gains) noexcept
+{
+    const auto end = gains.end.levelGain (watcher.plainValue);
+    const auto start = watcher.changed ? gains.start.levelGain (watcher.prevPlainValue) : end;
+    return { start, end };
+}
+
+RovanelShifterAudioProcessor::PanRamp RovanelShifterAudioProcessor::rampOfPan (const ParameterWatcher& watcher,
+                                                                               WatchedGains& gains) noexcept
+{
+    PanRamp ramp {};
+    gains.end.panGains (watcher.plainValue, ramp.endLeft, ramp.endRight);
+
+    if (watcher.changed)
+    {
+        gains.start.panGains (watcher.prevPlainValue, ramp.startLeft, ramp.startRight);
+    }
+    else
+    {
+        ramp.startLeft = ramp.endLeft;
+        ramp.startRight = ramp.endRight;
+    }
+
+    return ramp;
 }
 
 //==============================================================================
@@ -314,7 +341,7 @@ void RovanelShifterAudioProcessor::processPiece (juce::AudioBuffer<float>& buffe
         }
     }
 
-    const auto input = rampOfLevel (inLvlWatcher);
+    const auto input = rampOfLevel (inLvlWatcher, inLvlGains);
 
     if (! (input.start == 1.0f && input.end == 1.0f))
         for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
@@ -484,12 +511,12 @@ void RovanelShifterAudioProcessor::processModules (juce::AudioBuffer<float>& wet
 void RovanelShifterAudioProcessor::mixDryPath (juce::AudioBuffer<float>& buffer, int numOutputs)
 {
     const int n = buffer.getNumSamples();
-    const auto output = rampOfLevel (outLvlWatcher);
-    const auto dry = rampOfLevel (dryLvlWatcher);
+    const auto output = rampOfLevel (outLvlWatcher, outLvlGains);
+    const auto dry = rampOfLevel (dryLvlWatcher, dryLvlGains);
 
     if (numOutputs > 1)
     {
-        const auto pan = rampOfPan (dryPanWatcher);
+        const auto pan = rampOfPan (dryPanWatcher, dryPanGains);
         buffer.applyGainRamp (0, 0, n, pan.startLeft * dry.start * output.start, pan.endLeft * dry.end * output.end);
         buffer.applyGainRamp (1, 0, n, pan.startRight * dry.start * output.start, pan.endRight * dry.end * output.end);
     }
@@ -503,7 +530,7 @@ void RovanelShifterAudioProcessor::mixWetPaths (juce::AudioBuffer<float>& buffer
                                                 int numOutputs, const bool* moduleOff)
 {
     const int n = buffer.getNumSamples();
-    const auto output = rampOfLevel (outLvlWatcher);
+    const auto output = rampOfLevel (outLvlWatcher, outLvlGains);
 
     for (int i = 0; i < 2; ++i)
     {
@@ -514,11 +541,12 @@ void RovanelShifterAudioProcessor::mixWetPaths (juce::AudioBuffer<float>& buffer
         PanRamp pan { 1.0f, 1.0f, 1.0f, 1.0f };
 
         if (numOutputs > 1)
-            pan = rampOfPan (module.getWetPanWatcher());
+            pan = rampOfPan (module.getWetPanWatcher(), wetPanGains[i]);
+
+        const auto wet = rampOfLevel (module.getWetLevelWatcher(), wetLvlGains[i]);
 
         for (int channel = 0; channel < numOutputs; ++channel)
         {
-            const auto wet = rampOfLevel (module.getWetLevelWatcher());
             const auto panStart = channel == 0 ? pan.startLeft : pan.startRight;
             const auto panEnd = channel == 0 ? pan.endLeft : pan.endRight;
 
