@@ -727,8 +727,9 @@ namespace
         rounding of the products. With that margin each offset's exact score lies between a
         lower and an upper bound; only the offsets whose upper bound reaches the highest lower
         bound can hold the highest exact score, and only those are scored exactly, in ascending
-        order, with the same ">=" rule. The result is the same offset in every case; whenever
-        the bounds do not apply (a number that is not finite, too many offsets left) the search
+        order, with the same ">=" rule (a full list of them is scored at once, and the best
+        exact score then bounds the rest). The result is the same offset in every case; whenever
+        the bounds do not apply (a number that is not finite, bounds out of range) the search
         scores every offset exactly instead.
 
         Quiet material: when every product is zero (silence, or products that the thread's
@@ -810,6 +811,52 @@ namespace
         int numCandidates = 0;
         float estimates[64];
 
+        double best = -static_cast<double> (std::numeric_limits<float>::max());
+        int result = numOffsets;
+
+        // Scores the candidates (in ascending order) exactly with the ">=" rule, in groups of
+        // consecutive offsets (a group from the first candidate it holds, or the last offsets),
+        // all groups in one pass. The best exact score so far is a score that some offset
+        // reaches, so it bounds the later offsets from below as well as any estimate does.
+        const auto scoreCandidates = [&]
+        {
+            const int groupOffsets = kernels.groupOffsets;
+            int groupStarts[maxCandidates];
+            int groupOf[maxCandidates];
+            int numGroups = 0;
+
+            for (int c = 0; c < numCandidates; ++c)
+            {
+                const int k = candidates[c];
+
+                if (numGroups == 0 || k >= groupStarts[numGroups - 1] + groupOffsets)
+                    groupStarts[numGroups++] = std::min (k, numOffsets - groupOffsets);
+
+                groupOf[c] = numGroups - 1;
+            }
+
+            double correlations[maxCandidates * 8];
+            correlateGroups (kernels, region, reference, compareLength, groupStarts, numGroups, correlations);
+
+            for (int c = 0; c < numCandidates; ++c)
+            {
+                const int k = candidates[c];
+                const int g = groupOf[c];
+                const double score = correlations[g * groupOffsets + k - groupStarts[g]] * offsetWeight (k, n);
+
+                if (score >= best)
+                {
+                    best = score;
+                    result = k;
+                }
+            }
+
+            numCandidates = 0;
+
+            // In the estimate's units: times a power of two, exact.
+            highestLower = std::max (highestLower, best * scale);
+        };
+
         for (int first = 0; first < numOffsets; first += blockOffsets)
         {
             // The last block reaches back over offsets already estimated.
@@ -851,8 +898,14 @@ namespace
 
                 if (upper >= highestLower)
                 {
+                    // A full list is scored at once, rather than every offset exactly.
                     if (numCandidates == maxCandidates)
-                        return exactly();
+                    {
+                        scoreCandidates();
+
+                        if (! (upper >= highestLower))
+                            continue;
+                    }
 
                     candidates[numCandidates] = k;
                     candidateUpper[numCandidates] = upper;
@@ -866,42 +919,7 @@ namespace
         if (! (highestLower > -static_cast<double> (std::numeric_limits<float>::max()) * scale))
             return exactly();
 
-        // The candidates (in ascending order) in groups of consecutive offsets: a group from
-        // the first candidate it holds (or the last offsets), all groups scored in one pass.
-        const int groupOffsets = kernels.groupOffsets;
-        int groupStarts[maxCandidates];
-        int groupOf[maxCandidates];
-        int numGroups = 0;
-
-        for (int c = 0; c < numCandidates; ++c)
-        {
-            const int k = candidates[c];
-
-            if (numGroups == 0 || k >= groupStarts[numGroups - 1] + groupOffsets)
-                groupStarts[numGroups++] = std::min (k, numOffsets - groupOffsets);
-
-            groupOf[c] = numGroups - 1;
-        }
-
-        double correlations[maxCandidates * 8];
-        correlateGroups (kernels, region, reference, compareLength, groupStarts, numGroups, correlations);
-
-        double best = -static_cast<double> (std::numeric_limits<float>::max());
-        int result = numOffsets;
-
-        for (int c = 0; c < numCandidates; ++c)
-        {
-            const int k = candidates[c];
-            const int g = groupOf[c];
-            const double score = correlations[g * groupOffsets + k - groupStarts[g]] * offsetWeight (k, n);
-
-            if (score >= best)
-            {
-                best = score;
-                result = k;
-            }
-        }
-
+        scoreCandidates();
         return result;
     }
 

@@ -482,6 +482,28 @@ namespace
                                  }});
         }
 
+        // Every offset (of an even compare length) scores exactly zero: all of them stay in
+        // play, far more than the search scores in one list.
+        for (double level : {1.0, 1.0e-19})
+        {
+            families.push_back ({"zero score everywhere at " + std::to_string (level), [level] (std::mt19937& random, std::vector<float>& region, std::vector<float>& reference)
+                                 {
+                                     std::fill (region.begin(), region.end(), (float) (level * (0.25 + 0.5 * (random() % 2))));
+                                     for (size_t j = 0; j < reference.size(); ++j)
+                                         reference[j] = (float) (j % 2 == 0 ? level : -level);
+                                 }});
+
+            // The same with a small bump near the start: the winner is among the first offsets,
+            // and must survive every later list of zeros.
+            families.push_back ({"early winner among zero scores at " + std::to_string (level), [level] (std::mt19937&, std::vector<float>& region, std::vector<float>& reference)
+                                 {
+                                     std::fill (region.begin(), region.end(), (float) (level * 0.5));
+                                     region[5] = (float) (level * (0.5 + 1.0e-5));
+                                     for (size_t j = 0; j < reference.size(); ++j)
+                                         reference[j] = (float) (j % 2 == 0 ? level : -level);
+                                 }});
+        }
+
         families.push_back ({"quiet region, normal reference", [] (std::mt19937& random, std::vector<float>& region, std::vector<float>& reference)
                              {
                                  for (auto& x : region)
