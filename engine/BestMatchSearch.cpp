@@ -121,7 +121,10 @@ namespace
         return scaled ? _mm_mul_ps (p, scale) : p;
     }
 
-    /** SSE2, single precision: estimates of 16 offsets side by side (see estimateAvx2Block). */
+    /** SSE2, single precision: the sums of the same products as the exact kernels, for 16
+        offsets side by side, added in single precision. Only an estimate: the search checks
+        its winners with the exact sums. Two sums per offset, over the even and the odd
+        products, so that the additions need not wait for each other. */
     template <bool scaled>
     void estimateSse2Block (const float* region, const float* reference, int compareLength,
                             int firstOffset, float scale, float* estimates) noexcept
@@ -239,82 +242,6 @@ namespace
             _mm256_storeu_pd (correlations + 4 * v, sums[v]);
     }
 
-    /** A product as the exact sums form it, then (scaled) times a power of two: exact. */
-    template <bool scaled>
-    KESTRUNE_TARGET_AVX2 inline __m256 productAvx2 (__m256 r, const float* samples, __m256 scale) noexcept
-    {
-        const __m256 p = _mm256_mul_ps (r, _mm256_loadu_ps (samples));
-        return scaled ? _mm256_mul_ps (p, scale) : p;
-    }
-
-    template <bool scaled>
-    KESTRUNE_TARGET_AVX512 inline __m512 productAvx512 (__m512 r, const float* samples, __m512 scale) noexcept
-    {
-        const __m512 p = _mm512_mul_ps (r, _mm512_loadu_ps (samples));
-        return scaled ? _mm512_mul_ps (p, scale) : p;
-    }
-
-    /** AVX2, single precision: the sums of the same products as correlateAvx2Block, for 32
-        offsets side by side, added in single precision. Only an estimate: the search checks
-        its winners with the exact sums. */
-    template <bool scaled>
-    KESTRUNE_TARGET_AVX2 void estimateAvx2Block (const float* region, const float* reference, int compareLength,
-                                                 int firstOffset, float scale, float* estimates) noexcept
-    {
-        // Two sums per offset, over the even and the odd products, so that the additions need
-        // not wait for each other; any order of adding keeps the same error bound.
-        __m256 even[4], odd[4];
-        const __m256 s = _mm256_set1_ps (scale);
-
-        for (int v = 0; v < 4; ++v)
-            even[v] = odd[v] = _mm256_setzero_ps();
-
-        const float* x = region + firstOffset;
-
-        // The sums are taken in chunks of estimateChunk products, each chunk from zero and
-        // then added to the running sums: fewer roundings on each product's way to the
-        // result, and so a tighter margin (see findBestMatchScreened).
-        for (int chunkStart = 0; chunkStart < compareLength; chunkStart += estimateChunk)
-        {
-            const int chunkEnd = std::min (chunkStart + estimateChunk, compareLength);
-            __m256 chunkEven[4], chunkOdd[4];
-
-            for (int v = 0; v < 4; ++v)
-                chunkEven[v] = chunkOdd[v] = _mm256_setzero_ps();
-
-            int j = chunkStart;
-
-            for (; j + 1 < chunkEnd; j += 2)
-            {
-                const __m256 r0 = _mm256_set1_ps (reference[j]);
-                const __m256 r1 = _mm256_set1_ps (reference[j + 1]);
-
-                for (int v = 0; v < 4; ++v)
-                {
-                    chunkEven[v] = _mm256_add_ps (chunkEven[v], productAvx2<scaled> (r0, x + j + 8 * v, s));
-                    chunkOdd[v] = _mm256_add_ps (chunkOdd[v], productAvx2<scaled> (r1, x + j + 1 + 8 * v, s));
-                }
-            }
-
-            if (j < chunkEnd)
-            {
-                const __m256 r0 = _mm256_set1_ps (reference[j]);
-
-                for (int v = 0; v < 4; ++v)
-                    chunkEven[v] = _mm256_add_ps (chunkEven[v], productAvx2<scaled> (r0, x + j + 8 * v, s));
-            }
-
-            for (int v = 0; v < 4; ++v)
-            {
-                even[v] = _mm256_add_ps (even[v], chunkEven[v]);
-                odd[v] = _mm256_add_ps (odd[v], chunkOdd[v]);
-            }
-        }
-
-        for (int v = 0; v < 4; ++v)
-            _mm256_storeu_ps (estimates + 8 * v, _mm256_add_ps (even[v], odd[v]));
-    }
-
     /** AVX2: the exact correlations of numGroups groups of four consecutive offsets (see
         correlateSse2Groups). */
     template <int numGroups>
@@ -392,61 +319,111 @@ namespace
         return numOffsets;
     }
 
-    /** AVX-512, single precision: estimates of 64 offsets side by side (see estimateAvx2Block). */
-    template <bool scaled>
-    KESTRUNE_TARGET_AVX512 void estimateAvx512Block (const float* region, const float* reference, int compareLength,
-                                                     int firstOffset, float scale, float* estimates) noexcept
-    {
-        __m512 even[4], odd[4];
-        const __m512 s = _mm512_set1_ps (scale);
+    //==============================================================================
+    /** The estimates of blockOffsets = 4 x lanes offsets in another order of work: each region
+        vector is loaded once and serves all four accumulators, each with its own reference
+        sample (the unaligned loads, not the arithmetic, limit the plain order). Each offset
+        still adds its products in ascending order, in an even and an odd sum, in chunks of
+        estimateChunk products; so the error bound is that of the plain order, with the few
+        more chunk boundaries that the padding brings (see paddedChunkRoundings).
 
-        for (int v = 0; v < 4; ++v)
-            even[v] = odd[v] = _mm512_setzero_ps();
+        The reference must be padded: reference[-3 x lanes .. -1] and reference[compareLength
+        .. compareLength + 3 x lanes - 1] are zeros, whose products add nothing. */
+#if defined(__GNUC__) && ! defined(__clang__)
+#pragma GCC diagnostic push
+// The vector operations are template arguments, and the template is always inlined into a
+// function built for their instruction set: no vector is ever passed by the default ABI.
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+    template <typename Vector, int lanes, Vector (*load) (const float*), Vector (*broadcast) (float),
+              Vector (*add) (Vector, Vector), Vector (*multiply) (Vector, Vector), Vector (*zero)(), void (*store) (float*, Vector),
+              bool scaled>
+    __attribute__ ((always_inline)) inline void estimateSharedLoads (const float* region, const float* paddedReference, int compareLength,
+                                     int firstOffset, float scale, float* estimates) noexcept
+    {
+        constexpr int pad = 3 * lanes;
+        const Vector s = broadcast (scale);
+        Vector total[2][4], chunk[2][4];
+
+        for (int q = 0; q < 2; ++q)
+            for (int v = 0; v < 4; ++v)
+                total[q][v] = chunk[q][v] = zero();
 
         const float* x = region + firstOffset;
+        const int end = compareLength + pad; // p runs over [0, end); offset lane v uses j = p - v x lanes
 
-        // The sums are taken in chunks of estimateChunk products, each chunk from zero and
-        // then added to the running sums: fewer roundings on each product's way to the
-        // result, and so a tighter margin (see findBestMatchScreened).
-        for (int chunkStart = 0; chunkStart < compareLength; chunkStart += estimateChunk)
+        for (int p = 0; p < end; p += 2)
         {
-            const int chunkEnd = std::min (chunkStart + estimateChunk, compareLength);
-            __m512 chunkEven[4], chunkOdd[4];
-
+            // A chunk of accumulator v ends where its j reaches a multiple of estimateChunk.
             for (int v = 0; v < 4; ++v)
-                chunkEven[v] = chunkOdd[v] = _mm512_setzero_ps();
-
-            int j = chunkStart;
-
-            for (; j + 1 < chunkEnd; j += 2)
             {
-                const __m512 r0 = _mm512_set1_ps (reference[j]);
-                const __m512 r1 = _mm512_set1_ps (reference[j + 1]);
-
-                for (int v = 0; v < 4; ++v)
+                if (((p - v * lanes) & (estimateChunk - 1)) == 0)
                 {
-                    chunkEven[v] = _mm512_add_ps (chunkEven[v], productAvx512<scaled> (r0, x + j + 16 * v, s));
-                    chunkOdd[v] = _mm512_add_ps (chunkOdd[v], productAvx512<scaled> (r1, x + j + 1 + 16 * v, s));
+                    for (int q = 0; q < 2; ++q)
+                    {
+                        total[q][v] = add (total[q][v], chunk[q][v]);
+                        chunk[q][v] = zero();
+                    }
                 }
             }
 
-            if (j < chunkEnd)
+            // The even products (of even j: p and the lane offsets are even) and the odd ones.
+            for (int q = 0; q < 2 && p + q < end; ++q)
             {
-                const __m512 r0 = _mm512_set1_ps (reference[j]);
+                const Vector samples = load (x + p + q);
 
                 for (int v = 0; v < 4; ++v)
-                    chunkEven[v] = _mm512_add_ps (chunkEven[v], productAvx512<scaled> (r0, x + j + 16 * v, s));
-            }
+                {
+                    Vector product = multiply (broadcast (paddedReference[p + q - v * lanes]), samples);
 
-            for (int v = 0; v < 4; ++v)
-            {
-                even[v] = _mm512_add_ps (even[v], chunkEven[v]);
-                odd[v] = _mm512_add_ps (odd[v], chunkOdd[v]);
+                    if (scaled)
+                        product = multiply (product, s);
+
+                    chunk[q][v] = add (chunk[q][v], product);
+                }
             }
         }
 
         for (int v = 0; v < 4; ++v)
-            _mm512_storeu_ps (estimates + 16 * v, _mm512_add_ps (even[v], odd[v]));
+        {
+            for (int q = 0; q < 2; ++q)
+                total[q][v] = add (total[q][v], chunk[q][v]);
+
+            store (estimates + lanes * v, add (total[0][v], total[1][v]));
+        }
+    }
+#if defined(__GNUC__) && ! defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+    KESTRUNE_TARGET_AVX2 inline __m256 loadAvx2 (const float* p) { return _mm256_loadu_ps (p); }
+    KESTRUNE_TARGET_AVX2 inline __m256 broadcastAvx2 (float x) { return _mm256_set1_ps (x); }
+    KESTRUNE_TARGET_AVX2 inline __m256 addAvx2 (__m256 a, __m256 b) { return _mm256_add_ps (a, b); }
+    KESTRUNE_TARGET_AVX2 inline __m256 multiplyAvx2 (__m256 a, __m256 b) { return _mm256_mul_ps (a, b); }
+    KESTRUNE_TARGET_AVX2 inline __m256 zeroAvx2() { return _mm256_setzero_ps(); }
+    KESTRUNE_TARGET_AVX2 inline void storeAvx2 (float* p, __m256 x) { _mm256_storeu_ps (p, x); }
+
+    KESTRUNE_TARGET_AVX512 inline __m512 loadAvx512 (const float* p) { return _mm512_loadu_ps (p); }
+    KESTRUNE_TARGET_AVX512 inline __m512 broadcastAvx512 (float x) { return _mm512_set1_ps (x); }
+    KESTRUNE_TARGET_AVX512 inline __m512 addAvx512 (__m512 a, __m512 b) { return _mm512_add_ps (a, b); }
+    KESTRUNE_TARGET_AVX512 inline __m512 multiplyAvx512 (__m512 a, __m512 b) { return _mm512_mul_ps (a, b); }
+    KESTRUNE_TARGET_AVX512 inline __m512 zeroAvx512() { return _mm512_setzero_ps(); }
+    KESTRUNE_TARGET_AVX512 inline void storeAvx512 (float* p, __m512 x) { _mm512_storeu_ps (p, x); }
+
+    template <bool scaled>
+    KESTRUNE_TARGET_AVX2 void estimateAvx2SharedLoads (const float* region, const float* paddedReference, int compareLength,
+                                                       int firstOffset, float scale, float* estimates) noexcept
+    {
+        estimateSharedLoads<__m256, 8, loadAvx2, broadcastAvx2, addAvx2, multiplyAvx2, zeroAvx2, storeAvx2, scaled> (
+            region, paddedReference, compareLength, firstOffset, scale, estimates);
+    }
+
+    template <bool scaled>
+    KESTRUNE_TARGET_AVX512 void estimateAvx512SharedLoads (const float* region, const float* paddedReference, int compareLength,
+                                                           int firstOffset, float scale, float* estimates) noexcept
+    {
+        estimateSharedLoads<__m512, 16, loadAvx512, broadcastAvx512, addAvx512, multiplyAvx512, zeroAvx512, storeAvx512, scaled> (
+            region, paddedReference, compareLength, firstOffset, scale, estimates);
     }
 
     /** AVX-512: the exact correlations of numGroups groups of eight consecutive offsets. */
@@ -697,9 +674,14 @@ namespace
         int blockOffsets;                   // offsets per estimate call
         int groupOffsets;                   // consecutive offsets per exact group
         EstimateKernel estimate, estimateScaled;
+        int referencePadding;               // zeros the estimates need on each side of the reference
         GroupKernel groups[4];              // 1 to 4 groups side by side
         BlockKernel exact;
     };
+
+    // The longest reference that the search pads on the stack (384 kHz needs 2400).
+    constexpr int maxPaddedReference = 4096;
+    constexpr int maxReferencePadding = 48;
 
     constexpr int maxCandidates = 128;
 
@@ -783,9 +765,10 @@ namespace
 
         // The roundings on a product's way into an estimate: within its chunk (half of it, as
         // the even and odd products have their own sums, and one more for an odd length),
-        // into each running sum of a later chunk, and the final sum of the even and the odd
-        // part; into an exact sum, one per later product.
-        const double floatRoundings = estimateChunk / 2 + (compareLength + estimateChunk - 1) / estimateChunk + 2;
+        // into the running sum at its chunk's end and at each later chunk's (more of them
+        // where the reference is padded), and the final sum of the even and the odd part;
+        // into an exact sum, one per later product.
+        const double floatRoundings = estimateChunk / 2 + (compareLength + maxReferencePadding + estimateChunk - 1) / estimateChunk + 3;
         const double gamma = ((floatRoundings + 1.0) * floatRoundoff + (m + 1.0) * doubleRoundoff) * 1.01;
 
         // The products' magnitudes: Cauchy-Schwarz, the products' rounding, and (without
@@ -802,6 +785,18 @@ namespace
 
         const int blockOffsets = kernels.blockOffsets;
         const auto estimateBlock = scaled ? kernels.estimateScaled : kernels.estimate;
+        const float* estimateReference = reference;
+        float paddedReference[maxPaddedReference + 2 * maxReferencePadding];
+
+        if (const int padding = kernels.referencePadding; padding > 0)
+        {
+            jassert (compareLength <= maxPaddedReference && padding <= maxReferencePadding);
+            std::fill (paddedReference, paddedReference + padding, 0.0f);
+            std::copy (reference, reference + compareLength, paddedReference + padding);
+            std::fill (paddedReference + padding + compareLength, paddedReference + 2 * padding + compareLength, 0.0f);
+            estimateReference = paddedReference + padding;
+        }
+
         const float estimateScale = static_cast<float> (scale);
         const double n = static_cast<double> (numOffsets);
         const double weightStep = 0.1 / n;
@@ -857,13 +852,44 @@ namespace
             highestLower = std::max (highestLower, best * scale);
         };
 
+        // True when no offset of [first, end) can reach the highest lower bound, so that the
+        // offset-by-offset bounds below would add no candidate and raise nothing: the upper
+        // bound of the block's largest estimate at the weight that makes it largest, with
+        // twice the slack of the bounds for the rounding. Any estimate that is not finite
+        // sends the block through the offset-by-offset checks.
+        const auto cannotReach = [margin, weightStep] (const float* blockEstimates, int first, int end, double lowerBound)
+        {
+            float largest = -std::numeric_limits<float>::infinity();
+            bool finite = true;
+
+            for (int i = 0; i < end - first; ++i)
+            {
+                const float estimate = blockEstimates[i];
+                finite = finite && estimate - estimate == 0.0f;
+                largest = estimate > largest ? estimate : largest;
+            }
+
+            if (! finite)
+                return false;
+
+            const double reach = static_cast<double> (largest) + margin;
+            const double weight = static_cast<double> (reach >= 0.0 ? end - 1 : first) * weightStep + 0.9;
+            double upper = reach * weight;
+            upper += std::abs (upper) * 2.0e-12 + 2.0e-290;
+            return upper < lowerBound;
+        };
+
         for (int first = 0; first < numOffsets; first += blockOffsets)
         {
             // The last block reaches back over offsets already estimated.
             const int blockStart = std::min (first, numOffsets - blockOffsets);
-            estimateBlock (region, reference, compareLength, blockStart, estimateScale, estimates);
+            estimateBlock (region, estimateReference, compareLength, blockStart, estimateScale, estimates);
+            const int end = std::min (first + blockOffsets, numOffsets);
 
-            for (int k = first; k < std::min (first + blockOffsets, numOffsets); ++k)
+            if (cannotReach (estimates + (first - blockStart), first, end, highestLower))
+                continue;
+
+            for (int k = first; k < end; ++k)
             {
                 const double estimate = static_cast<double> (estimates[k - blockStart]);
 
@@ -923,17 +949,17 @@ namespace
         return result;
     }
 
-    const ScreenKernels sse2Kernels { 16, 4, estimateSse2Block<false>, estimateSse2Block<true>,
+    const ScreenKernels sse2Kernels { 16, 4, estimateSse2Block<false>, estimateSse2Block<true>, 0,
                                       { correlateSse2Groups<1>, correlateSse2Groups<2>, correlateSse2Groups<3>, correlateSse2Groups<4> },
                                       correlateSse2 };
 #endif
 
 #if KESTRUNE_SEARCH_AVX2
-    const ScreenKernels avx2Kernels { 32, 4, estimateAvx2Block<false>, estimateAvx2Block<true>,
+    const ScreenKernels avx2Kernels { 32, 4, estimateAvx2SharedLoads<false>, estimateAvx2SharedLoads<true>, 24,
                                       { correlateAvx2Groups<1>, correlateAvx2Groups<2>, correlateAvx2Groups<3>, correlateAvx2Groups<4> },
                                       correlateAvx2 };
 
-    const ScreenKernels avx512Kernels { 64, 8, estimateAvx512Block<false>, estimateAvx512Block<true>,
+    const ScreenKernels avx512Kernels { 64, 8, estimateAvx512SharedLoads<false>, estimateAvx512SharedLoads<true>, 48,
                                         { correlateAvx512Groups<1>, correlateAvx512Groups<2>, correlateAvx512Groups<3>, correlateAvx512Groups<4> },
                                         correlateAvx512 };
 #endif
@@ -949,11 +975,15 @@ int findBestMatchWith (SearchInstructionSet set, const float* region, int region
         return numOffsets;
 
 #if KESTRUNE_SEARCH_AVX2
-    if (set == SearchInstructionSet::avx512 && numOffsets >= 64)
-        return findBestMatchScreened (avx512Kernels, region, regionLength, reference, compareLength, numOffsets);
+    // The wide kernels estimate from a reference padded on the stack.
+    if (compareLength <= maxPaddedReference)
+    {
+        if (set == SearchInstructionSet::avx512 && numOffsets >= 64)
+            return findBestMatchScreened (avx512Kernels, region, regionLength, reference, compareLength, numOffsets);
 
-    if ((set == SearchInstructionSet::avx512 || set == SearchInstructionSet::avx2) && numOffsets >= 32)
-        return findBestMatchScreened (avx2Kernels, region, regionLength, reference, compareLength, numOffsets);
+        if ((set == SearchInstructionSet::avx512 || set == SearchInstructionSet::avx2) && numOffsets >= 32)
+            return findBestMatchScreened (avx2Kernels, region, regionLength, reference, compareLength, numOffsets);
+    }
 #endif
 #if KESTRUNE_SEARCH_X86
     if (set != SearchInstructionSet::scalar && numOffsets >= 16)

@@ -551,7 +551,9 @@ namespace
 
         for (const auto& family : quietFamilies())
         {
-            for (const auto [compareLength, numOffsets] : {std::pair{300, 300}, {1200, 1200}, {276, 275}, {47, 70}, {13, 16}})
+            // The engine's sizes at 48 and 192 kHz, odd ones, and a reference longer than the
+            // wide kernels pad on the stack.
+            for (const auto [compareLength, numOffsets] : {std::pair{300, 300}, {1200, 1200}, {276, 275}, {47, 70}, {13, 16}, {4100, 70}})
             {
                 std::vector<float> region ((size_t) (compareLength + numOffsets));
                 std::vector<float> reference ((size_t) compareLength);
