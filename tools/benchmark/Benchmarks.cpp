@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <limits>
 #include <map>
 #include <random>
@@ -176,6 +177,40 @@ namespace
     void BM_ProcessorNormal (benchmark::State& state)
     {
         processorInMode (state, Mode::normal);
+    }
+
+    /** Blocks of one sample in normal mode: nearly all of it is what every block costs
+        whatever its length (polls, gains, meters, copies). */
+    void BM_ProcessorBlockOfOneSample (benchmark::State& state)
+    {
+        RovanelShifterAudioProcessor processor;
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (juce::AudioChannelSet::stereo());
+        layout.outputBuses.add (juce::AudioChannelSet::stereo());
+
+        if (! processor.setBusesLayout (layout))
+        {
+            state.SkipWithError ("stereo in and out refused");
+            return;
+        }
+
+        configure (processor, Mode::normal);
+        processor.prepareToPlay (sampleRate, 1);
+
+        juce::AudioBuffer<float> buffer (2, 1);
+        juce::MidiBuffer midi;
+        int position = 0;
+
+        for (auto _ : state)
+        {
+            position = position + 1 < signalLength ? position + 1 : 0;
+            buffer.setSample (0, 0, getSignal (0)[(size_t) position]);
+            buffer.setSample (1, 0, getSignal (1)[(size_t) position]);
+            processor.processBlock (buffer, midi);
+            benchmark::DoNotOptimize (buffer.getReadPointer (0)[0]);
+        }
+
+        processor.releaseResources();
     }
     void BM_ProcessorVintage (benchmark::State& state)
     {
@@ -385,11 +420,12 @@ namespace
         double budget = 0.0;                 // microseconds of audio in one block
         double median = 0.0, p99 = 0.0, worst = 0.0;          // of each block's fastest pass
         double rawMedian = 0.0, rawP99 = 0.0, rawWorst = 0.0; // of every block of every pass
+        std::vector<double> fastest, every;
     };
 
-    std::vector<BlockTimes>& getBlockTimes()
+    std::deque<BlockTimes>& getBlockTimes()
     {
-        static std::vector<BlockTimes> results;
+        static std::deque<BlockTimes> results;
         return results;
     }
 
@@ -413,10 +449,24 @@ namespace
         const double seconds = kind == BlockSignal::tail ? 13.0 : 6.0;
         const auto signal = makeSignalAt (rate, seconds, kind);
         const int numBlocks = static_cast<int> (signal[0].size()) / blockSize;
-        std::vector<double> fastest ((size_t) numBlocks, std::numeric_limits<double>::max());
-        std::vector<double> every;
-        every.reserve ((size_t) numBlocks * 8);
-        int passes = 0;
+
+        // Repetitions of the same case add their passes to the earlier ones.
+        BlockTimes* existing = nullptr;
+
+        for (auto& t : getBlockTimes())
+            if (t.rate == rate && t.blockSize == blockSize && t.signal == kind)
+                existing = &t;
+
+        if (existing == nullptr)
+        {
+            getBlockTimes().emplace_back();
+            existing = &getBlockTimes().back();
+            existing->fastest.assign ((size_t) numBlocks, std::numeric_limits<double>::max());
+        }
+
+        auto& fastest = existing->fastest;
+        auto& every = existing->every;
+        int passes = existing->passes;
 
         for (auto _ : state)
         {
@@ -457,7 +507,7 @@ namespace
             ++passes;
         }
 
-        BlockTimes times;
+        auto& times = *existing;
         times.rate = rate;
         times.blockSize = blockSize;
         times.signal = kind;
@@ -469,7 +519,6 @@ namespace
         times.rawMedian = percentile (every, 0.5);
         times.rawP99 = percentile (every, 0.99);
         times.rawWorst = percentile (every, 1.0);
-        getBlockTimes().push_back (times);
 
         state.counters["p50_us"] = times.median;
         state.counters["p99_us"] = times.p99;
@@ -557,6 +606,7 @@ namespace
 } // namespace
 
 BENCHMARK (BM_ProcessorNormal)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_ProcessorBlockOfOneSample);
 BENCHMARK (BM_ProcessorVintage)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_ProcessorFlanger)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_SoundTouchPlus7)->Unit (benchmark::kMicrosecond);
@@ -569,7 +619,8 @@ BENCHMARK (BM_FindBestMatchAvx2)->Unit (benchmark::kMicrosecond)->Arg (48)->Arg 
 BENCHMARK (BM_FindBestMatchAvx512)->Unit (benchmark::kMicrosecond)->Arg (48)->Arg (192);
 BENCHMARK (BM_GrainRead);
 
-// Five passes each: every block's fastest pass is what the engine itself costs.
+// Five passes each (and five more for each repetition): every block's fastest pass is what
+// the engine itself costs.
 BENCHMARK (BM_BlockTimes48k64Normal)->Unit (benchmark::kMillisecond)->Iterations (5);
 BENCHMARK (BM_BlockTimes48k64Quiet)->Unit (benchmark::kMillisecond)->Iterations (5);
 BENCHMARK (BM_BlockTimes48k64Tail)->Unit (benchmark::kMillisecond)->Iterations (5);
