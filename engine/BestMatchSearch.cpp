@@ -515,7 +515,13 @@ namespace
         __builtin_cpu_init();
 
         // The compiler's run-time library also checks that the system saves the wide registers.
-        if (__builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx2"))
+        // Not on the first Intel server cores with these registers, which lower their clock for
+        // a while after wide arithmetic: a plug-in must not slow down the rest of the host.
+        const bool slowsDownWhenWide = __builtin_cpu_is ("skylake-avx512") || __builtin_cpu_is ("cascadelake")
+                                       || __builtin_cpu_is ("cooperlake") || __builtin_cpu_is ("knl")
+                                       || __builtin_cpu_is ("knm");
+
+        if (__builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx2") && ! slowsDownWhenWide)
             return SearchInstructionSet::avx512;
 
         if (__builtin_cpu_supports ("avx2"))
