@@ -784,13 +784,27 @@ namespace
 
         // In the estimate's units; the absolute term covers partial sums that flush (each
         // loses less than the smallest normal number).
-        const double margin = gamma * productMagnitudes * scale + (m + 1.0) * std::ldexp (1.0, -120);
+        const double plainMargin = gamma * productMagnitudes * scale + (m + 1.0) * std::ldexp (1.0, -120);
+
+        // Where the reference is copied anyway (the wide kernels), the copy can carry the scale
+        // instead of each product: the same scaled product wherever the product is of normal
+        // size; one that the exact sums flush or round as a denormal differs by less than
+        // scale x the smallest normal number, which the margin then has to cover. Only where
+        // that term is small beside the rest, and the scaled reference cannot overflow. (The
+        // copy is made in the thread's mode: denormals-are-zero zeroes a denormal reference
+        // sample before it is scaled, as the exact products ignore it.)
+        const double prescaleTerm = (m + 1.0) * std::ldexp (scale, -126) * 1.01;
+        const bool prescaled = scaled && kernels.referencePadding > 0
+                               && referenceStatistics.largestMagnitude * scale < std::ldexp (1.0, 100)
+                               && prescaleTerm <= 0.01 * plainMargin;
+        const double margin = plainMargin + (prescaled ? prescaleTerm : 0.0);
 
         if (! (margin < 1.0e30))
             return exactly();
 
         const int blockOffsets = kernels.blockOffsets;
-        const auto estimateBlock = scaled ? kernels.estimateScaled : kernels.estimate;
+        const auto estimateBlock = scaled && ! prescaled ? kernels.estimateScaled : kernels.estimate;
+        const float estimateScale = static_cast<float> (scale);
         const float* estimateReference = reference;
         float paddedReference[maxPaddedReference + 2 * maxReferencePadding];
 
@@ -798,12 +812,17 @@ namespace
         {
             jassert (compareLength <= maxPaddedReference && padding <= maxReferencePadding);
             std::fill (paddedReference, paddedReference + padding, 0.0f);
-            std::copy (reference, reference + compareLength, paddedReference + padding);
+
+            if (prescaled)
+                for (int j = 0; j < compareLength; ++j)
+                    paddedReference[padding + j] = reference[j] * estimateScale;
+            else
+                std::copy (reference, reference + compareLength, paddedReference + padding);
+
             std::fill (paddedReference + padding + compareLength, paddedReference + 2 * padding + compareLength, 0.0f);
             estimateReference = paddedReference + padding;
         }
 
-        const float estimateScale = static_cast<float> (scale);
         const double n = static_cast<double> (numOffsets);
         const double weightStep = 0.1 / n;
         double highestLower = -std::numeric_limits<double>::infinity();
