@@ -469,37 +469,43 @@ void RovanelShifterAudioProcessor::processModules (juce::AudioBuffer<float>& wet
     float* circular[2] = { circularBuffer.getWritePointer (0),
                            circularBuffer.getWritePointer (numChannels > 1 ? 1 : 0) };
 
+    // Where each module's feedback goes this block, worked out once rather than per sample:
+    // every channel ("fbBoth"), the other module's channel ("pingPong") or its own; nowhere
+    // without feedback.
+    ShifterModule* const module[2] = { modules[0], modules[1] };
+    float* targets[2][2] = {};
+    int numTargets[2] = { 0, 0 };
+
+    for (int i = 0; i < 2; ++i)
+    {
+        if (! (feedback[i] > 0.0f))
+            continue;
+
+        if (feedBoth)
+            for (int channel = 0; channel < numChannels; ++channel)
+                targets[i][numTargets[i]++] = circular[channel];
+        else
+            targets[i][numTargets[i]++] = circular[ownChannel[pingPong ? (i + 1) % 2 : i]];
+    }
+
+    const int blockStart = writePosition;
+    const auto& sampleInterpolator = *interpolator;
+
     for (int s = 0; s < n; ++s)
     {
         // (writePosition + s) modulo the length; a piece is never longer than the buffer.
-        int idx = writePosition + s;
+        int idx = blockStart + s;
 
         if (idx >= circularLength)
             idx -= circularLength;
 
         for (int i = 0; i < 2; ++i)
         {
-            const float y = modules[(size_t) i]->processSample (writePosition, s, n, *interpolator);
+            const float y = module[i]->processSample (blockStart, s, n, sampleInterpolator);
             wet[i][s] = y;
 
-            const float f = feedback[i];
-
-            if (! (f > 0.0f))
-                continue;
-
-            if (feedBoth)
-            {
-                for (int channel = 0; channel < numChannels; ++channel)
-                    circular[channel][idx] += f * y;
-            }
-            else if (pingPong)
-            {
-                circular[ownChannel[(i + 1) % 2]][idx] += f * y;
-            }
-            else
-            {
-                circular[ownChannel[i]][idx] += f * y;
-            }
+            for (int t = 0; t < numTargets[i]; ++t)
+                targets[i][t][idx] += feedback[i] * y;
         }
     }
 
