@@ -1,6 +1,8 @@
 #include "ParameterWatcher.h"
 
 #include <cmath>
+#include <cstring>
+#include <typeinfo>
 
 namespace
 {
@@ -34,6 +36,10 @@ ParameterWatcher::~ParameterWatcher()
 void ParameterWatcher::bind (juce::RangedAudioParameter* parameterToWatch)
 {
     parameter = parameterToWatch;
+    floatParameter = parameter != nullptr && typeid (*parameter) == typeid (juce::AudioParameterFloat)
+                         ? static_cast<const juce::AudioParameterFloat*> (parameter)
+                         : nullptr;
+    hasLastPlain = false;
     norm = finiteValueOf (*parameter);
     prevNorm = norm;
 
@@ -51,7 +57,8 @@ void ParameterWatcher::bind (juce::RangedAudioParameter* parameterToWatch)
 
 void ParameterWatcher::update()
 {
-    const auto value = finiteValueOf (*parameter);
+    const auto read = readNormalisedValue();
+    const auto value = std::isfinite (read) ? read : parameter->getDefaultValue();
 
     if (! force && value == norm)
     {
@@ -99,4 +106,22 @@ void ParameterWatcher::updatePlainValue()
 {
     const auto& range = parameter->getNormalisableRange();
     plainValue = range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, norm)));
+}
+
+float ParameterWatcher::readNormalisedValue() noexcept
+{
+    if (floatParameter == nullptr)
+        return parameter->getValue();
+
+    // One read of the plain value, converted as getValue() converts it.
+    const float plain = floatParameter->get();
+
+    if (! (hasLastPlain && std::memcmp (&plain, &lastPlain, sizeof (float)) == 0))
+    {
+        lastPlain = plain;
+        lastNormalised = floatParameter->convertTo0to1 (plain);
+        hasLastPlain = true;
+    }
+
+    return lastNormalised;
 }
