@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <iostream>
+#include <set>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
@@ -65,23 +66,25 @@ namespace
         return samples;
     }
 
-    /** The instruction sets this processor runs; says once which kernels go untested here. */
+    /** Says, once per run, that the kernels of an instruction set this processor lacks go untested. */
+    void reportUntested (SearchInstructionSet set)
+    {
+        static std::set<SearchInstructionSet> reported;
+
+        if (reported.insert (set).second)
+            std::cout << "[ NOT TESTED ] the splice-search kernels of instruction set " << (int) set
+                      << " (0 scalar, 1 SSE2, 2 AVX2, ...): this processor lacks it" << std::endl;
+    }
+
     std::vector<SearchInstructionSet> supportedSets()
     {
-        static const auto sets = []
-        {
-            std::vector<SearchInstructionSet> supported;
+        std::vector<SearchInstructionSet> sets;
 
-            for (auto [set, name] : {std::pair{SearchInstructionSet::scalar, "scalar"}, {SearchInstructionSet::sse2, "SSE2"}, {SearchInstructionSet::avx2, "AVX2"}})
-            {
-                if (isSearchInstructionSetSupported (set))
-                    supported.push_back (set);
-                else
-                    std::cout << "[ NOT TESTED ] the " << name << " kernels of the splice search: this processor lacks " << name << std::endl;
-            }
-
-            return supported;
-        }();
+        for (auto set : {SearchInstructionSet::scalar, SearchInstructionSet::sse2, SearchInstructionSet::avx2})
+            if (isSearchInstructionSetSupported (set))
+                sets.push_back (set);
+            else
+                reportUntested (set);
 
         return sets;
     }
