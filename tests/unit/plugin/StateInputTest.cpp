@@ -230,3 +230,21 @@ namespace
         EXPECT_EQ (other["value"], juce::var ("nan"));
     }
 }
+
+namespace
+{
+    TEST (StateInput, NumbersWrittenBeforeInJuce7sFormReadBackAsTheSameValues)
+    {
+        UserPresetFiles::clear();
+        ProcessorDriver driver;
+        restore (*driver.processor, "{\r\n  \"wetLvl1\": -12.30000019073486,\r\n  \"hicut1\": 1500.0,\r\n"
+                                    "  \"pitch1\": 0.1865303516387939,\r\n  \"wetLvl2\": -12.300000190734863\r\n}");
+
+        // The level snaps to its steps; both texts give the value that -12.3f snaps to.
+        auto& level = driver.parameter ("wetLvl1");
+        EXPECT_EQ (plainValue (driver, "wetLvl1"), level.convertFrom0to1 (level.convertTo0to1 (-12.3f)));
+        EXPECT_EQ (plainValue (driver, "wetLvl2"), plainValue (driver, "wetLvl1"));
+        EXPECT_EQ (plainValue (driver, "hicut1"), 1500.0f);
+        EXPECT_EQ (plainValue (driver, "pitch1"), 0.1865303516387939f);
+    }
+}
