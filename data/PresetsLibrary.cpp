@@ -10,6 +10,8 @@
 #include "Utf8Decoding.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 
 #if ! JUCE_WINDOWS
  #include <dirent.h>
