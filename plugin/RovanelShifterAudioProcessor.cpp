@@ -651,7 +651,7 @@ void RovanelShifterAudioProcessor::getStateInformation (juce::MemoryBlock& destD
 
     juce::MemoryOutputStream text;
     Utils::JsonWriter::write (text, juce::var (json.get()));
-    destData.replaceWith (text.getData(), text.getDataSize());
+    destData.replaceAll (text.getData(), text.getDataSize());
 }
 
 void RovanelShifterAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
