@@ -234,6 +234,16 @@ bool isReadOnlyFile (const juce::File& file)
 }
 #endif
 
+bool isJsonWithinLimits (const void* data, size_t numBytes)
+{
+    if (data == nullptr || numBytes > InputLimits::maximumBytes)
+        return false;
+
+    const auto bytes = utf8BytesOf (data, numBytes);
+    auto text = makeValidUtf8 (bytes.data(), bytes.size());
+    return checkJsonShape (text);
+}
+
 juce::var parseJsonWithinLimits (const void* data, size_t numBytes)
 {
     if (data == nullptr || numBytes == 0 || numBytes > InputLimits::maximumBytes)

@@ -55,6 +55,11 @@ namespace Utils
         be written or deleted, even for a user whom file rights do not stop. */
     bool isReadOnlyFile (const juce::File& file);
 
+    /** Whether JSON text from outside stays within the limits that `parseJsonWithinLimits`
+        sets (size, nesting depth, number of members and elements), so that the framework's
+        recursive parser can be given it without running out of stack. */
+    bool isJsonWithinLimits (const void* data, size_t numBytes);
+
     /** Parses JSON text from outside (UTF-8, or UTF-16 with a byte-order mark). Text
         nested deeper than `InputLimits::maximumDepth`, with more than
         `InputLimits::maximumItems` members and elements, or longer than
