@@ -884,10 +884,25 @@ namespace
         // sends the block through the offset-by-offset checks.
         const auto cannotReach = [margin, weightStep] (const float* blockEstimates, int first, int end, double lowerBound)
         {
-            float largest = -std::numeric_limits<float>::infinity();
-            bool finite = true;
+            // Four at a time: x - x is 0 exactly when x is finite.
+            const int count = end - first;
+            __m128 largestFour = _mm_set1_ps (-std::numeric_limits<float>::infinity());
+            __m128 finiteFour = _mm_castsi128_ps (_mm_set1_epi32 (-1));
+            int i = 0;
 
-            for (int i = 0; i < end - first; ++i)
+            for (; i + 3 < count; i += 4)
+            {
+                const __m128 four = _mm_loadu_ps (blockEstimates + i);
+                finiteFour = _mm_and_ps (finiteFour, _mm_cmpeq_ps (_mm_sub_ps (four, four), _mm_setzero_ps()));
+                largestFour = _mm_max_ps (largestFour, four);
+            }
+
+            float lanes[4];
+            _mm_storeu_ps (lanes, largestFour);
+            bool finite = _mm_movemask_ps (finiteFour) == 0xf;
+            float largest = std::max (std::max (lanes[0], lanes[1]), std::max (lanes[2], lanes[3]));
+
+            for (; i < count; ++i)
             {
                 const float estimate = blockEstimates[i];
                 finite = finite && estimate - estimate == 0.0f;
