@@ -1,4 +1,5 @@
 #include "HostedPlugin.h"
+#include "support/DisplayPointer.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/MessageLoop.h"
 
@@ -131,8 +132,9 @@ namespace
     const juce::Point<int> saveAsButtonCentre { 482, 12 };
     const juce::Point<int> deleteButtonCentre { 505, 12 };
 
-    TEST (HostedEditor, StepsSavesAndDeletesPresetsFromItsToolBar)
+    TEST (HostedToolBar, StepsSavesAndDeletesPresetsFromTheWindow)
     {
+        const DisplayPointer::ScopedUse pointerInUse;   // the test moves the display's one pointer
         FakeInput input;
 
         if (! input.isAvailable() || juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
