@@ -33,8 +33,12 @@ namespace
             fakeMotion = reinterpret_cast<FakeMotion> (::dlsym (xtst, "XTestFakeMotionEvent"));
             fakeButton = reinterpret_cast<FakeButton> (::dlsym (xtst, "XTestFakeButtonEvent"));
             fakeKey = reinterpret_cast<FakeKey> (::dlsym (xtst, "XTestFakeKeyEvent"));
+            defaultRootWindow = reinterpret_cast<DefaultRootWindow> (::dlsym (x11, "XDefaultRootWindow"));
+            getImage = reinterpret_cast<GetImage> (::dlsym (x11, "XGetImage"));
+            xFree = reinterpret_cast<XFree> (::dlsym (x11, "XFree"));
 
-            if (openDisplay && closeDisplay && flush && keysymToKeycode && fakeMotion && fakeButton && fakeKey)
+            if (openDisplay && closeDisplay && flush && keysymToKeycode && fakeMotion && fakeButton && fakeKey
+                && defaultRootWindow && getImage && xFree)
                 display = openDisplay (displayName);
         }
 
@@ -70,8 +74,34 @@ namespace
             runMessageLoopFor (200);
         }
 
+        /** The pixels the display shows in a screen rectangle, as one hash (0 when unreadable). */
+        juce::int64 hashOfScreen (juce::Rectangle<int> area)
+        {
+            // The leading fields of Xlib's XImage, in its order.
+            struct ImagePrefix
+            {
+                int width, height, xoffset, format;
+                char* data;
+                int byteOrder, bitmapUnit, bitmapBitOrder, bitmapPad, depth, bytesPerLine, bitsPerPixel;
+            };
+
+            auto* image = static_cast<ImagePrefix*> (getImage (display, defaultRootWindow (display), area.getX(), area.getY(),
+                                                               (unsigned int) area.getWidth(), (unsigned int) area.getHeight(),
+                                                               ~0ul, 2 /* ZPixmap */));
+            if (image == nullptr)
+                return 0;
+
+            const auto hash = juce::String::toHexString (image->data, image->bytesPerLine * image->height, 0).hashCode64();
+            xFree (image->data);
+            xFree (image);
+            return hash;
+        }
+
     private:
         using OpenDisplay = void* (*) (const char*);
+        using DefaultRootWindow = unsigned long (*) (void*);
+        using GetImage = void* (*) (void*, unsigned long, int, int, unsigned int, unsigned int, unsigned long, int);
+        using XFree = int (*) (void*);
         using CloseDisplay = int (*) (void*);
         using Flush = int (*) (void*);
         using KeysymToKeycode = unsigned char (*) (void*, unsigned long);
@@ -89,6 +119,9 @@ namespace
         FakeMotion fakeMotion = nullptr;
         FakeButton fakeButton = nullptr;
         FakeKey fakeKey = nullptr;
+        DefaultRootWindow defaultRootWindow = nullptr;
+        GetImage getImage = nullptr;
+        XFree xFree = nullptr;
     };
 
     /** The plug-in's own JSON state, out of the host's saved state. */
@@ -125,6 +158,21 @@ namespace
     {
         return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
             .getChildFile ("Velmar engineering").getChildFile ("Kestrune");
+    }
+
+    TEST (HostedBundle, CarriesTheUserGuideAtItsTopLevel)
+    {
+        // Where the "User guide" item looks: the nearest folder above the module whose name holds
+        // the product name, which in the bundle layout is the bundle itself.
+        const auto guide = HostedPlugin::getBundle().getChildFile ("UserGuide.pdf");
+        ASSERT_TRUE (guide.existsAsFile());
+
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (guide.loadFileAsData (bytes));
+        EXPECT_GT (bytes.getSize(), 4000u);
+        EXPECT_EQ (juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), 5), "%PDF-");
+        const std::string text (static_cast<const char*> (bytes.getData()), bytes.getSize());
+        EXPECT_NE (text.rfind ("%%EOF"), std::string::npos);
     }
 
     /** Where the tool bar's buttons sit in the editor: their centres, in logical pixels. */
@@ -173,10 +221,15 @@ namespace
             const auto origin = editor->getScreenPosition();
             EXPECT_EQ (pluginState (*instance)["presetName"].toString(), "default");
 
-            // Next: the first factory preset.
+            // Next: the first factory preset, and the name on screen changes with it.
+            const auto nameArea = juce::Rectangle<int> (60, 4, 300, 16) + origin;
+            const auto nameBefore = input.hashOfScreen (nameArea);
             input.click (origin + nextButtonCentre);
             EXPECT_TRUE (runMessageLoopUntil ([&] { return pluginState (*instance)["presetName"].toString() == instance->getProgramName (1); }, 3000))
                 << "shown: " << pluginState (*instance)["presetName"].toString().toStdString();
+            EXPECT_TRUE (runMessageLoopUntil ([&] { return input.hashOfScreen (nameArea) != nameBefore; }, 3000))
+                << "the preset name on screen did not change";
+            EXPECT_NE (nameBefore, 0);
 
             // Save as, confirmed with Return: a user preset "New preset" in the presets folder.
             input.click (origin + saveAsButtonCentre);
