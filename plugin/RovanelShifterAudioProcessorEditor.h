@@ -82,11 +82,15 @@ private:
     void openDownloadPage (const juce::String& downloadUrl);
 
     RovanelShifterAudioProcessor& audioProcessor;
+
+    // Before every component, so that it outlives them all: a knob's value bubble, a desktop
+    // window of its own, holds this look-and-feel until the knob deletes it.
+    MainLookAndFeel mainLookAndFeel;
+
     ToolBar toolBar;
     MainComponent mainComponent;
     std::unique_ptr<CustomResizer> customResizer;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
-    MainLookAndFeel mainLookAndFeel;
     AboutWindow* aboutWindow = nullptr;  // deletes itself when closed and resets this through onClose
     VersionChecking versionChecking;
     ScopedMessageBox messageBox;

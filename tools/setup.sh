@@ -10,9 +10,9 @@ packages=(
     libfreetype-dev libfontconfig1-dev libcurl4-openssl-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
     libasound2-dev
-    fonts-dejavu-core xvfb xauth
+    fonts-dejavu-core xvfb xauth libxtst6
     libsoundtouch-dev
-    groff libxtst6
+    groff
 )
 
 missing=()

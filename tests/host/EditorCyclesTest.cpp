@@ -1,3 +1,4 @@
+#include "FakePointer.h"
 #include "HostedPlugin.h"
 #include "support/DisplayPointer.h"
 #include "support/MessageLoop.h"
@@ -64,7 +65,7 @@ namespace
     };
 
     /** One window: the view in a desktop window, shown until it has its size and has drawn. */
-    bool openAndCloseOnce (juce::AudioPluginInstance& instance)
+    bool openAndCloseOnce (juce::AudioPluginInstance& instance, bool hoverAKnob)
     {
         std::unique_ptr<juce::AudioProcessorEditor> view (instance.createEditorIfNeeded());
 
@@ -81,7 +82,18 @@ namespace
                                                 3000);
 
         // Long enough for the meter timer to run and the window to paint.
-        runMessageLoopFor (40);
+        runMessageLoopFor (35);
+
+        // Every other window closes while a knob's value bubble is up: the pointer rests on the
+        // first module's pitch knob (its centre is at 679, 111 in panel pixels, 2/3 of that on screen,
+        // below the 24-pixel strip).
+        if (hoverAKnob && FakePointer::isAvailable())
+        {
+            FakePointer::moveTo (view->getScreenPosition() + juce::Point<int> (452, 98));
+            runMessageLoopFor (15);
+            FakePointer::moveTo (view->getScreenPosition() + juce::Point<int> (454, 99));
+            runMessageLoopFor (25);
+        }
 
         view.reset();
         window.removeFromDesktop();
@@ -112,7 +124,7 @@ namespace
             {
                 const auto blocksBefore = audio.getBlocks();
 
-                if (! openAndCloseOnce (*instance))
+                if (! openAndCloseOnce (*instance, cycle % 2 == 1))
                 {
                     std::fprintf (stderr, "window %d did not get its size\n", cycle);
                     ++failures;

@@ -1,3 +1,4 @@
+#include "FakePointer.h"
 #include "HostedPlugin.h"
 #include "support/DisplayPointer.h"
 #include "support/MessageLoop.h"
@@ -157,5 +158,49 @@ namespace
         EXPECT_TRUE (thirdHost.waitForViewSize (1050, 242)) << thirdHost.viewSize().toString();
         EXPECT_TRUE (firstHost.waitForViewSize (1050, 242)) << firstHost.viewSize().toString();
         EXPECT_TRUE (secondHost.waitForViewSize (1050, 242)) << secondHost.viewSize().toString();
+    }
+
+    TEST_F (HostedEditor, DraggingTheCornerGripZoomsTheHostWindowAndStoresTheZoom)
+    {
+        if (! FakePointer::isAvailable())
+            GTEST_SKIP() << "no X test extension";
+
+        auto instance = create();
+        ASSERT_NE (instance, nullptr);
+        {
+            HostWindow host (*instance);
+            ASSERT_TRUE (host.waitForViewSize (1050, 242)) << host.viewSize().toString();
+            runMessageLoopFor (100);
+
+            // At 1.0 the grip's centre is 10 pixels inside the view's bottom-right corner. A drag of
+            // 121 physical pixels right and down asks for min (1171 / 1050, 363 / 242) = 1.1152.
+            const auto grip = host.getView()->getScreenPosition() + juce::Point<int> (1040, 232);
+            FakePointer::moveTo (grip);
+            runMessageLoopFor (50);
+            FakePointer::pressLeftButton();
+            runMessageLoopFor (50);
+
+            for (int step = 1; step <= 11; ++step)
+            {
+                FakePointer::moveTo (grip + juce::Point<int> (11 * step, 11 * step));
+                runMessageLoopFor (30);
+            }
+
+            FakePointer::releaseLeftButton();
+
+            const auto zoomed = [&host]
+            {
+                const auto size = host.viewSize();
+                return std::abs (size.getWidth() - 1171) <= 2 && std::abs (size.getHeight() - 270) <= 2;
+            };
+
+            EXPECT_TRUE (runMessageLoopUntil (zoomed, 3000)) << host.viewSize().toString();
+            runMessageLoopFor (50);
+        }
+
+        // The zoom is stored on release; the settings file is written when the instance goes.
+        instance.reset();
+        const auto stored = juce::JSON::parse (settingsFile()).getProperty ("Scale", {}).toString().getDoubleValue();
+        EXPECT_NEAR (stored, 1.1152, 0.003) << settingsFile().loadFileAsString();
     }
 }

@@ -219,6 +219,78 @@ namespace
         }
     }
 
+    /** Every knob and switch of a component tree, in no particular order. */
+    void collectControls (juce::Component& component, juce::Array<juce::Slider*>& knobs, juce::Array<juce::Button*>& switches)
+    {
+        for (auto* c : component.getChildren())
+        {
+            if (auto* knob = dynamic_cast<juce::Slider*> (c))
+                knobs.add (knob);
+            else if (auto* button = dynamic_cast<juce::ToggleButton*> (c))
+                switches.add (button);
+
+            collectControls (*c, knobs, switches);
+        }
+    }
+
+    TEST_F (EditorTest, EveryParameterHasOneControlBoundBothWays)
+    {
+        auto editor = openEditor();
+        juce::Array<juce::Slider*> knobs;
+        juce::Array<juce::Button*> switches;
+        collectControls (*editor, knobs, switches);
+
+        const auto& parameters = processor.getParameters();
+        ASSERT_EQ (parameters.size(), 32);
+        EXPECT_EQ (knobs.size() + switches.size(), 32);
+
+        const auto controlValues = [&]
+        {
+            juce::Array<double> values;
+
+            for (auto* knob : knobs)
+                values.add (knob->getValue());
+
+            for (auto* button : switches)
+                values.add (button->getToggleState() ? 1.0 : 0.0);
+
+            return values;
+        };
+
+        juce::Array<int> boundControls;
+
+        for (auto* parameter : parameters)
+        {
+            auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+            ASSERT_NE (ranged, nullptr);
+            const auto identifier = ranged->getParameterID();
+
+            // From the host: exactly one control moves.
+            const auto before = controlValues();
+            const auto newValue = ranged->getDefaultValue() < 0.5f ? 1.0f : 0.0f;
+            ranged->setValueNotifyingHost (newValue);
+            const auto after = controlValues();
+
+            juce::Array<int> moved;
+
+            for (int i = 0; i < before.size(); ++i)
+                if (before[i] != after[i])
+                    moved.add (i);
+
+            ASSERT_EQ (moved.size(), 1) << identifier;
+            EXPECT_FALSE (boundControls.contains (moved[0])) << identifier << " shares its control";
+            boundControls.add (moved[0]);
+
+            // From the control: the parameter follows.
+            if (moved[0] < knobs.size())
+                knobs[moved[0]]->setValue (ranged->convertFrom0to1 (ranged->getDefaultValue()), juce::sendNotificationSync);
+            else
+                EditorTestSupport::click (*switches[moved[0] - knobs.size()]);
+
+            EXPECT_FLOAT_EQ (ranged->getValue(), ranged->getDefaultValue()) << identifier;
+        }
+    }
+
     TEST_F (EditorTest, FeedsTheMetersFromTheProcessor)
     {
         processor.setPlayConfigDetails (1, 2, 48000.0, 512);
