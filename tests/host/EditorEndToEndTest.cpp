@@ -1,3 +1,4 @@
+#include "FakePointer.h"
 #include "HostedPlugin.h"
 #include "support/DisplayPointer.h"
 #include "support/LoopbackHttpServer.h"
@@ -13,7 +14,9 @@
 // plug-in's own copy of the framework receives them as from a user.
 namespace
 {
-    /** Mouse and keyboard input through XTest, loaded at run time like the framework loads libX11. */
+    /** Key presses through the X test extension, and a look at the screen's pixels; libX11 and
+        libXtst are loaded at run time like the framework loads libX11. Clicks go through
+        FakePointer. */
     class FakeInput
     {
     public:
@@ -30,14 +33,12 @@ namespace
             closeDisplay = reinterpret_cast<CloseDisplay> (::dlsym (x11, "XCloseDisplay"));
             flush = reinterpret_cast<Flush> (::dlsym (x11, "XFlush"));
             keysymToKeycode = reinterpret_cast<KeysymToKeycode> (::dlsym (x11, "XKeysymToKeycode"));
-            fakeMotion = reinterpret_cast<FakeMotion> (::dlsym (xtst, "XTestFakeMotionEvent"));
-            fakeButton = reinterpret_cast<FakeButton> (::dlsym (xtst, "XTestFakeButtonEvent"));
             fakeKey = reinterpret_cast<FakeKey> (::dlsym (xtst, "XTestFakeKeyEvent"));
             defaultRootWindow = reinterpret_cast<DefaultRootWindow> (::dlsym (x11, "XDefaultRootWindow"));
             getImage = reinterpret_cast<GetImage> (::dlsym (x11, "XGetImage"));
             xFree = reinterpret_cast<XFree> (::dlsym (x11, "XFree"));
 
-            if (openDisplay && closeDisplay && flush && keysymToKeycode && fakeMotion && fakeButton && fakeKey
+            if (openDisplay && closeDisplay && flush && keysymToKeycode && fakeKey
                 && defaultRootWindow && getImage && xFree)
                 display = openDisplay (displayName);
         }
@@ -48,18 +49,15 @@ namespace
                 closeDisplay (display);
         }
 
-        bool isAvailable() const noexcept { return display != nullptr; }
+        bool isAvailable() const noexcept { return display != nullptr && FakePointer::isAvailable(); }
 
         void click (juce::Point<int> screenPosition)
         {
-            fakeMotion (display, -1, screenPosition.x, screenPosition.y, 0);
-            flush (display);
+            FakePointer::moveTo (screenPosition);
             runMessageLoopFor (100);
-            fakeButton (display, 1, 1, 0);
-            flush (display);
+            FakePointer::pressLeftButton();
             runMessageLoopFor (50);
-            fakeButton (display, 1, 0, 0);
-            flush (display);
+            FakePointer::releaseLeftButton();
             runMessageLoopFor (200);
         }
 
@@ -105,8 +103,6 @@ namespace
         using CloseDisplay = int (*) (void*);
         using Flush = int (*) (void*);
         using KeysymToKeycode = unsigned char (*) (void*, unsigned long);
-        using FakeMotion = int (*) (void*, int, int, int, unsigned long);
-        using FakeButton = int (*) (void*, unsigned int, int, unsigned long);
         using FakeKey = int (*) (void*, unsigned int, int, unsigned long);
 
         void* x11 = nullptr;
@@ -116,8 +112,6 @@ namespace
         CloseDisplay closeDisplay = nullptr;
         Flush flush = nullptr;
         KeysymToKeycode keysymToKeycode = nullptr;
-        FakeMotion fakeMotion = nullptr;
-        FakeButton fakeButton = nullptr;
         FakeKey fakeKey = nullptr;
         DefaultRootWindow defaultRootWindow = nullptr;
         GetImage getImage = nullptr;
