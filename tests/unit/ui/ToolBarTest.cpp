@@ -461,6 +461,42 @@ namespace
         EXPECT_EQ (toolBar->getPresetNameEditor().getText(), "New preset");
     }
 
+    TEST_F (ToolBarTest, SaveAsAbandonedWhenTheNameEditorLosesTheFocus)
+    {
+        if (! hasDisplay())
+            GTEST_SKIP() << "no display";
+
+        build();
+        move ("feedback1", 37.0f);
+
+        juce::TextButton elsewhere;
+        elsewhere.setWantsKeyboardFocus (true);
+        toolBar->addAndMakeVisible (elsewhere);
+        elsewhere.setBounds (700, 1, 40, 22);
+
+        toolBar->addToDesktop (0);
+        toolBar->setVisible (true);
+        toolBar->toFront (true);
+        runMessageLoopFor (100);
+
+        toolBar->showPresetNameEditor();
+        runMessageLoopFor (50);
+
+        if (! toolBar->getPresetNameEditor().hasKeyboardFocus (false))
+            GTEST_SKIP() << "the display gives no keyboard focus";
+
+        elsewhere.grabKeyboardFocus();
+        runMessageLoopFor (50);
+
+        EXPECT_FALSE (toolBar->getPresetNameEditor().isVisible());
+        EXPECT_TRUE (toolBar->getPresetButton().isVisible());
+        EXPECT_EQ (shownName(), "default *");
+        EXPECT_TRUE (library().getUserPresets().empty());
+
+        toolBar->removeChildComponent (&elsewhere);
+        toolBar->removeFromDesktop();
+    }
+
     TEST_F (ToolBarTest, SaveAsThatCannotWriteKeepsTheSoundAndTheName)
     {
         build();
