@@ -173,6 +173,7 @@ namespace
     const juce::Point<int> nextButtonCentre { 34, 12 };
     const juce::Point<int> saveAsButtonCentre { 482, 12 };
     const juce::Point<int> deleteButtonCentre { 505, 12 };
+    const juce::Point<int> toolBarCentre { 538, 12 };   // between delete and the copy buttons
 
     TEST (HostedToolBar, StepsSavesAndDeletesPresetsFromTheWindow)
     {
@@ -225,19 +226,38 @@ namespace
                 << "the preset name on screen did not change";
             EXPECT_NE (nameBefore, 0);
 
-            // Save as, confirmed with Return: a user preset "New preset" in the presets folder.
-            input.click (origin + saveAsButtonCentre);
-            input.pressReturn();
+            // Other test processes on the same display may take the keyboard focus at any moment
+            // (their alert windows and focus tests), which abandons a save-as or leaves a key
+            // press with them; each step is therefore tried up to three times.
             const auto saved = presets.getChildFile ("New preset.preset");
-            EXPECT_TRUE (runMessageLoopUntil ([&saved] { return saved.existsAsFile(); }, 3000));
+
+            // Save as, confirmed with Return: a user preset "New preset" in the presets folder.
+            for (int attempt = 0; attempt < 3 && ! saved.existsAsFile(); ++attempt)
+            {
+                const auto nameShown = input.hashOfScreen (nameArea);
+                input.click (origin + saveAsButtonCentre);
+                runMessageLoopUntil ([&] { return input.hashOfScreen (nameArea) != nameShown; }, 2000);   // "New preset" to edit
+                input.pressReturn();
+                runMessageLoopUntil ([&saved] { return saved.existsAsFile(); }, 2000);
+            }
+
+            EXPECT_TRUE (saved.existsAsFile());
             EXPECT_EQ (pluginState (*instance)["presetName"].toString(), "New preset");
             EXPECT_TRUE ((bool) pluginState (*instance)["userPreset"]);
 
-            // Delete, confirmed with Return ("Delete" is the confirmation's Return button).
+            // Delete, confirmed with Return ("Delete" is the confirmation's Return button). The
+            // confirmation is centred on the tool bar: a click there gives it the focus again.
             input.click (origin + deleteButtonCentre);
             runMessageLoopFor (300);
-            input.pressReturn();
-            EXPECT_TRUE (runMessageLoopUntil ([&saved] { return ! saved.existsAsFile(); }, 3000));
+
+            for (int attempt = 0; attempt < 3 && saved.existsAsFile(); ++attempt)
+            {
+                input.click (origin + toolBarCentre);
+                input.pressReturn();
+                runMessageLoopUntil ([&saved] { return ! saved.existsAsFile(); }, 2000);
+            }
+
+            EXPECT_FALSE (saved.existsAsFile());
             EXPECT_FALSE ((bool) pluginState (*instance)["userPreset"]);
 
             window.removeChildComponent (editor.get());
