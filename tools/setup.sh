@@ -12,7 +12,7 @@ packages=(
     libasound2-dev
     fonts-dejavu-core xvfb xauth libxtst6
     libsoundtouch-dev
-    groff
+    groff perl
 )
 
 missing=()
