@@ -68,3 +68,75 @@ namespace
         document.deleteFile();
     }
 }
+
+#if JUCE_LINUX || JUCE_BSD
+namespace
+{
+    /** A stand-in "xdg-open" first on PATH that writes its arguments into a file: the system path
+        of the launcher runs, and nothing is really opened. */
+    class FakeOpener
+    {
+    public:
+        FakeOpener()
+        {
+            folder.createDirectory();
+            const auto script = folder.getChildFile ("xdg-open");
+            script.replaceWithText ("#!/bin/sh\nprintf '%s|' \"$@\" > \"" + output.getFullPathName() + ".part\"\n"
+                                    "mv \"" + output.getFullPathName() + ".part\" \"" + output.getFullPathName() + "\"\n",
+                                    false, false, "\n");
+            script.setExecutePermission (true);
+
+            savedPath = juce::SystemStats::getEnvironmentVariable ("PATH", {});
+            ::setenv ("PATH", (folder.getFullPathName() + ":" + savedPath).toRawUTF8(), 1);
+            Utils::SystemLauncher::setReplacement ({});
+        }
+
+        ~FakeOpener()
+        {
+            LaunchRecorder::refuseLaunches();
+            ::setenv ("PATH", savedPath.toRawUTF8(), 1);
+            folder.deleteRecursively();
+        }
+
+        /** What the opener received, once it has run (it is started detached). */
+        juce::String waitForArguments()
+        {
+            for (int i = 0; i < 300 && ! output.existsAsFile(); ++i)
+                juce::Thread::sleep (10);
+
+            return output.loadFileAsString();
+        }
+
+        const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("fake-opener");
+        const juce::File output = folder.getChildFile ("arguments.txt");
+
+    private:
+        juce::String savedPath;
+    };
+
+    TEST (SystemLauncher, HandsTheAddressToTheOpenerAsOneArgumentWithoutAShell)
+    {
+        FakeOpener opener;
+        const auto marker = opener.folder.getChildFile ("pwned");
+        const auto address = "https://x.invalid/$(touch${IFS}" + marker.getFullPathName() + ")`touch${IFS}" + marker.getFullPathName() + "`\"';";
+
+        ASSERT_TRUE (Utils::SystemLauncher::openWebAddress (address));
+        EXPECT_EQ (opener.waitForArguments(), address + "|");
+        EXPECT_FALSE (marker.exists());
+    }
+
+    TEST (SystemLauncher, OpensADocumentWithTheOpenerEvenWhenItIsExecutable)
+    {
+        FakeOpener opener;
+        const auto marker = opener.folder.getChildFile ("ran");
+        const auto document = opener.folder.getChildFile ("My \"Guide\" $(x).pdf");
+        ASSERT_TRUE (document.replaceWithText ("#!/bin/sh\ntouch \"" + marker.getFullPathName() + "\"\n", false, false, "\n"));
+        document.setExecutePermission (true);
+
+        ASSERT_TRUE (Utils::SystemLauncher::openDocument (document));
+        EXPECT_EQ (opener.waitForArguments(), document.getFullPathName() + "|");
+        juce::Thread::sleep (50);
+        EXPECT_FALSE (marker.exists());
+    }
+}
+#endif

@@ -461,6 +461,42 @@ namespace
         EXPECT_EQ (toolBar->getPresetNameEditor().getText(), "New preset");
     }
 
+    TEST_F (ToolBarTest, SaveAsAbandonedWhenTheNameEditorLosesTheFocus)
+    {
+        if (! hasDisplay())
+            GTEST_SKIP() << "no display";
+
+        build();
+        move ("feedback1", 37.0f);
+
+        juce::TextButton elsewhere;
+        elsewhere.setWantsKeyboardFocus (true);
+        toolBar->addAndMakeVisible (elsewhere);
+        elsewhere.setBounds (700, 1, 40, 22);
+
+        toolBar->addToDesktop (0);
+        toolBar->setVisible (true);
+        toolBar->toFront (true);
+        runMessageLoopFor (100);
+
+        toolBar->showPresetNameEditor();
+        runMessageLoopFor (50);
+
+        if (! toolBar->getPresetNameEditor().hasKeyboardFocus (false))
+            GTEST_SKIP() << "the display gives no keyboard focus";
+
+        elsewhere.grabKeyboardFocus();
+        runMessageLoopFor (50);
+
+        EXPECT_FALSE (toolBar->getPresetNameEditor().isVisible());
+        EXPECT_TRUE (toolBar->getPresetButton().isVisible());
+        EXPECT_EQ (shownName(), "default *");
+        EXPECT_TRUE (library().getUserPresets().empty());
+
+        toolBar->removeChildComponent (&elsewhere);
+        toolBar->removeFromDesktop();
+    }
+
     TEST_F (ToolBarTest, SaveAsThatCannotWriteKeepsTheSoundAndTheName)
     {
         build();
@@ -637,6 +673,21 @@ namespace
             items[9]->action();
         }
 
+        // "User guide" from the test program finds no guide: the tool bar keeps the box and closes
+        // it when it goes.
+        if (hasDisplay())
+        {
+            LaunchRecorder recorder;
+            auto menu = toolBar->createSettingsMenu();
+            for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+                if (it.getItem().text == "User guide")
+                    it.getItem().action();
+
+            EXPECT_NE (toolBar->getUserGuideMessageBox(), nullptr);
+            toolBar.reset();
+            EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+        }
+
         juce::Desktop::getInstance().setGlobalScaleFactor (1.0f);
         EXPECT_EQ (scales, (std::vector<float> { 0.75f, 1.0f, 1.25f, 1.5f, 0.75f, 1.0f, 1.25f, 1.5f, 0.75f, 1.0f, 1.25f, 1.5f }));
         EXPECT_EQ (checks, 3);
@@ -729,7 +780,8 @@ namespace
 
         {
             LaunchRecorder recorder;
-            ToolBar::openUserGuide (module);
+            const auto box = ToolBar::openUserGuide (module);
+            EXPECT_EQ (box.getWindow(), nullptr);
             ASSERT_EQ (recorder.requests.size(), 1u);
             EXPECT_EQ (recorder.requests[0].target, guide.getFullPathName());
             EXPECT_TRUE (recorder.requests[0].isFile);
@@ -744,13 +796,18 @@ namespace
         ASSERT_TRUE (guide.createDirectory());
 
         LaunchRecorder recorder;
-        ToolBar::openUserGuide (module);
+        auto box = ToolBar::openUserGuide (module);
         auto* alert = waitForAlert();
         ASSERT_NE (alert, nullptr);
+        EXPECT_EQ (alert, box.getWindow());
         EXPECT_EQ (alert->getName(), "User Guide");
         EXPECT_EQ (alert->getAlertType(), juce::MessageBoxIconType::WarningIcon);
         EXPECT_EQ (alert->getNumButtons(), 1);
         EXPECT_TRUE (recorder.requests.empty());
+
+        // Its owner closes it.
+        box.close();
+        EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
 
         bundle.getParentDirectory().deleteRecursively();
     }
