@@ -1,3 +1,4 @@
+#include "support/DisplayRequirement.h"
 #include "FakePointer.h"
 #include "HostedPlugin.h"
 #include "support/DisplayPointer.h"
@@ -180,8 +181,13 @@ namespace
         const DisplayPointer::ScopedUse pointerInUse;   // the test moves the display's one pointer
         FakeInput input;
 
-        if (! input.isAvailable() || juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        if (! input.isAvailable() || ! isDisplayAvailable())
+        {
+            if (VirtualDisplay::isRequired())
+                FAIL() << "no display with the XTest extension, although the test command gives the tests one";
+
             GTEST_SKIP() << "needs a display with the XTest extension";
+        }
 
         // The automatic version check asks a loopback service, which says this is the latest.
         LoopbackHttpServer service ({ "HTTP/1.1 200 OK", "{\"isLatest\": true, \"message\": \"Latest\"}" });

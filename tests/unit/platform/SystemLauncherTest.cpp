@@ -36,18 +36,18 @@ namespace
     }
 
     INSTANTIATE_TEST_SUITE_P (Cases, SystemLauncherAddress,
-        ::testing::Values (AddressCase { "https", "https://www.velmar-engineering.com/download?v=1.1", true },
+        ::testing::Values (AddressCase { "https", "https://127.0.0.1/download?v=1.1", true },
                            AddressCase { "http", "http://127.0.0.1:8080/page", true },
                            AddressCase { "upperCaseScheme", "HTTPS://example.invalid/", true },
                            AddressCase { "file", "file:///etc/passwd", false },
                            AddressCase { "javascript", "javascript:alert(1)", false },
                            AddressCase { "ftp", "ftp://example.invalid/file", false },
-                           AddressCase { "noScheme", "www.velmar-engineering.com", false },
+                           AddressCase { "noScheme", "localhost/download", false },
                            AddressCase { "noHost", "https://", false },
                            AddressCase { "empty", "", false },
-                           AddressCase { "shellCommand", "https://x.invalid/$(touch pwned)\"; rm -rf ~", false },
-                           AddressCase { "leadingBlank", " https://x.invalid/", false },
-                           AddressCase { "optionLike", "-https://x.invalid/", false }),
+                           AddressCase { "shellCommand", "https://127.0.0.1/$(touch pwned)\"; rm -rf ~", false },
+                           AddressCase { "leadingBlank", " https://127.0.0.1/", false },
+                           AddressCase { "optionLike", "-https://127.0.0.1/", false }),
         [] (const auto& info) { return std::string (info.param.name); });
 
     TEST (SystemLauncher, OpensAnExistingDocumentByItsFullPath)
@@ -118,7 +118,7 @@ namespace
     {
         FakeOpener opener;
         const auto marker = opener.folder.getChildFile ("pwned");
-        const auto address = "https://x.invalid/$(touch${IFS}" + marker.getFullPathName() + ")`touch${IFS}" + marker.getFullPathName() + "`\"';";
+        const auto address = "https://127.0.0.1/$(touch${IFS}" + marker.getFullPathName() + ")`touch${IFS}" + marker.getFullPathName() + "`\"';";
 
         ASSERT_TRUE (Utils::SystemLauncher::openWebAddress (address));
         EXPECT_EQ (opener.waitForArguments(), address + "|");

@@ -1,3 +1,4 @@
+#include "support/DisplayRequirement.h"
 #include "ui/ToolBar.h"
 
 #include "data/PresetsLibrary.h"
@@ -463,8 +464,7 @@ namespace
 
     TEST_F (ToolBarTest, SaveAsAbandonedWhenTheNameEditorLosesTheFocus)
     {
-        if (! hasDisplay())
-            GTEST_SKIP() << "no display";
+        SKIP_OR_FAIL_WITHOUT_DISPLAY();
 
         build();
         move ("feedback1", 37.0f);
@@ -479,8 +479,17 @@ namespace
         toolBar->toFront (true);
         runMessageLoopFor (100);
 
+        // Other test processes put windows on the same display and can take the keyboard focus
+        // for a moment: bring the tool bar to the front again until the editor has it.
         toolBar->showPresetNameEditor();
         runMessageLoopFor (50);
+
+        for (int attempt = 0; attempt < 10 && ! toolBar->getPresetNameEditor().hasKeyboardFocus (false); ++attempt)
+        {
+            toolBar->toFront (true);
+            toolBar->getPresetNameEditor().grabKeyboardFocus();
+            runMessageLoopFor (50);
+        }
 
         if (! toolBar->getPresetNameEditor().hasKeyboardFocus (false))
             GTEST_SKIP() << "the display gives no keyboard focus";
@@ -527,8 +536,7 @@ namespace
     protected:
         void SetUp() override
         {
-            if (! hasDisplay())
-                GTEST_SKIP() << "no display";
+            SKIP_OR_FAIL_WITHOUT_DISPLAY();
 
             ToolBarTest::SetUp();
             writeUserPreset ("First", 0.1f);
@@ -788,8 +796,7 @@ namespace
             EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
         }
 
-        if (! hasDisplay())
-            GTEST_SKIP() << "no display";
+        SKIP_OR_FAIL_WITHOUT_DISPLAY();
 
         // A folder of that name is no guide.
         ASSERT_TRUE (guide.deleteFile());
