@@ -122,31 +122,7 @@ namespace
     /** The plug-in's own JSON state, out of the host's saved state. */
     juce::var pluginState (juce::AudioPluginInstance& instance)
     {
-        juce::MemoryBlock hostState;
-        instance.getStateInformation (hostState);
-
-        const std::string bytes (static_cast<const char*> (hostState.getData()), hostState.getSize());
-        const auto xmlStart = bytes.find ("<?xml");
-
-        if (xmlStart == std::string::npos)
-            return {};
-
-        const auto xml = juce::parseXML (juce::String (bytes.substr (xmlStart)));
-
-        if (xml == nullptr || xml->getChildByName ("IComponent") == nullptr)
-            return {};
-
-        juce::MemoryBlock component;
-        component.fromBase64Encoding (xml->getChildByName ("IComponent")->getAllSubText());
-
-        const std::string chunk (static_cast<const char*> (component.getData()), component.getSize());
-        const auto start = chunk.find ("{");
-        const auto end = chunk.rfind ("}");
-
-        if (start == std::string::npos || end == std::string::npos)
-            return {};
-
-        return juce::JSON::parse (juce::String::fromUTF8 (chunk.data() + start, (int) (end + 1 - start)));
+        return juce::JSON::parse (HostedPlugin::getStateText (instance));
     }
 
     juce::File dataFolder()
