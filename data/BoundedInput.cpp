@@ -133,8 +133,11 @@ bool isReadOnlyFile (const juce::File& file)
 #else
 bool readRegularFile (const juce::File& file, juce::MemoryBlock& contents)
 {
-    const auto path = nativePath (file);
+    return readRegularFile (nativePath (file), contents);
+}
 
+bool readRegularFile (const std::string& path, juce::MemoryBlock& contents)
+{
     if (path.empty())
         return false;
 
@@ -180,6 +183,34 @@ bool readRegularFile (const juce::File& file, juce::MemoryBlock& contents)
     return ok;
 }
 
+bool isWritableRegularFile (const std::string& path)
+{
+    struct stat status {};
+
+    return ! path.empty()
+        && ::stat (path.c_str(), &status) == 0
+        && S_ISREG (status.st_mode)
+        && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+}
+
+bool deleteRegularFile (const std::string& path)
+{
+    struct stat status {};
+
+    if (path.empty() || ::lstat (path.c_str(), &status) != 0)
+        return true;
+
+    // A link is deleted itself, whatever it names; what it names decides whether it is
+    // a file that may go (a dangling link may).
+    struct stat target {};
+
+    if (::stat (path.c_str(), &target) == 0 && ! isWritableRegularFile (path))
+        return false;
+
+    ::unlink (path.c_str());
+    return ::lstat (path.c_str(), &status) != 0;
+}
+
 bool isSpecialFile (const juce::File& file)
 {
     const auto path = nativePath (file);
@@ -202,6 +233,16 @@ bool isReadOnlyFile (const juce::File& file)
     return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 #endif
+
+bool isJsonWithinLimits (const void* data, size_t numBytes)
+{
+    if (data == nullptr || numBytes > InputLimits::maximumBytes)
+        return false;
+
+    const auto bytes = utf8BytesOf (data, numBytes);
+    auto text = makeValidUtf8 (bytes.data(), bytes.size());
+    return checkJsonShape (text);
+}
 
 juce::var parseJsonWithinLimits (const void* data, size_t numBytes)
 {

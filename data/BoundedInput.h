@@ -31,6 +31,21 @@ namespace Utils
         FIFO never blocks the call. */
     bool readRegularFile (const juce::File& file, juce::MemoryBlock& contents);
 
+   #if ! JUCE_WINDOWS
+    /** The same for a path given as the system's own bytes, which need not be UTF-8 (the
+        framework cannot hold such a path in its texts). */
+    bool readRegularFile (const std::string& nativePath, juce::MemoryBlock& contents);
+
+    /** Whether the path (the system's own bytes) names a regular file that is not
+        read-only (see `isReadOnlyFile`). */
+    bool isWritableRegularFile (const std::string& nativePath);
+
+    /** Deletes a regular file given by the system's own bytes, unless it is read-only
+        (see `isReadOnlyFile`); true when nothing is left at the path afterwards. A
+        folder, a FIFO or a device is left alone (false). */
+    bool deleteRegularFile (const std::string& nativePath);
+   #endif
+
     /** Whether something exists at the path that is neither a regular file nor a folder
         (a FIFO, a device, a socket, a link to one of them). */
     bool isSpecialFile (const juce::File& file);
@@ -39,6 +54,11 @@ namespace Utils
         which is what a user does to protect a file. Such a file counts as one that cannot
         be written or deleted, even for a user whom file rights do not stop. */
     bool isReadOnlyFile (const juce::File& file);
+
+    /** Whether JSON text from outside stays within the limits that `parseJsonWithinLimits`
+        sets (size, nesting depth, number of members and elements), so that the framework's
+        recursive parser can be given it without running out of stack. */
+    bool isJsonWithinLimits (const void* data, size_t numBytes);
 
     /** Parses JSON text from outside (UTF-8, or UTF-16 with a byte-order mark). Text
         nested deeper than `InputLimits::maximumDepth`, with more than

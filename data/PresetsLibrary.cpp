@@ -10,6 +10,12 @@
 #include "Utf8Decoding.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#if ! JUCE_WINDOWS
+ #include <dirent.h>
+#endif
 
 namespace
 {
@@ -42,7 +48,7 @@ namespace
         JUCE_DECLARE_NON_COPYABLE (FileLockHold)
     };
 
-    bool isPresetFileName (const juce::String& fileName)
+    [[maybe_unused]] bool isPresetFileName (const juce::String& fileName)
     {
         return fileName.endsWithIgnoreCase (presetFileExtension);
     }
@@ -75,6 +81,90 @@ namespace
     bool isControlCharacter (std::uint32_t c)
     {
         return c < 0x20 || (c >= 0x7f && c <= 0x9f);
+    }
+
+    bool hasPresetSuffix (const std::string& fileName)
+    {
+        const auto suffix = presetFileExtension.toStdString();
+
+        if (fileName.size() < suffix.size())
+            return false;
+
+        return std::equal (suffix.begin(), suffix.end(), fileName.end() - (std::ptrdiff_t) suffix.size(),
+                           [] (char a, char b) { return std::tolower ((unsigned char) a) == std::tolower ((unsigned char) b); });
+    }
+
+    bool isValidUtf8 (const std::string& text)
+    {
+        return Utils::makeValidUtf8 (text.data(), text.size()) == text;
+    }
+
+    /** One file of the presets folder whose name ends in ".preset". */
+    struct ListedPresetFile
+    {
+        juce::File file;          ///< empty when the name is no valid UTF-8
+        std::string nativePath;   ///< set only then
+        std::string fileName;     ///< the system's own bytes
+    };
+
+    std::vector<ListedPresetFile> listPresetFiles (const juce::File& folder)
+    {
+        std::vector<ListedPresetFile> listed;
+
+       #if JUCE_WINDOWS
+        for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*"))
+            if (isPresetFileName (file.getFileName()))
+                listed.push_back ({ file, {}, file.getFileName().toStdString() });
+       #else
+        // Listed through the system itself: the framework's listing reads past the end of
+        // its buffer on a name that is no UTF-8, and its texts cannot hold such a name.
+        const auto folderPath = folder.getFullPathName().toStdString();
+
+        if (auto* directory = ::opendir (folderPath.c_str()))
+        {
+            while (const auto* item = ::readdir (directory))
+            {
+                const std::string fileName (item->d_name);
+
+                if (! hasPresetSuffix (fileName))
+                    continue;
+
+                const auto path = folderPath + "/" + fileName;
+
+                if (isValidUtf8 (fileName))
+                    listed.push_back ({ juce::File (juce::String::fromUTF8 (path.data(), (int) path.size())), {}, fileName });
+                else
+                    listed.push_back ({ {}, path, fileName });
+            }
+
+            ::closedir (directory);
+        }
+       #endif
+
+        // Listed by name, as the folder listing on Windows gives them, rather than in
+        // whatever order this system's listing happens to give.
+        const auto sortKey = [] (const ListedPresetFile& f)
+        {
+            const auto valid = Utils::makeValidUtf8 (f.fileName.data(), f.fileName.size());
+            return juce::String::fromUTF8 (valid.data(), (int) valid.size());
+        };
+
+        std::sort (listed.begin(), listed.end(), [&sortKey] (const ListedPresetFile& a, const ListedPresetFile& b)
+        {
+            return sortKey (a).compareIgnoreCase (sortKey (b)) < 0;
+        });
+
+        return listed;
+    }
+
+    bool readPresetFile (const ListedPresetFile& listed, juce::MemoryBlock& bytes)
+    {
+       #if ! JUCE_WINDOWS
+        if (! listed.nativePath.empty())
+            return Utils::readRegularFile (listed.nativePath, bytes);
+       #endif
+
+        return Utils::readRegularFile (listed.file, bytes);
     }
 
     /** Anything at all at the path: a file, a folder, a FIFO, even a dangling link. */
@@ -214,7 +304,7 @@ bool PresetsLibrary::saveCurrentPreset (juce::ValueTree state)
     if (found == userPresets.end())
         return false;
 
-    PresetEntry saved { found->index, found->name, state.createCopy(), found->file };
+    PresetEntry saved { found->index, found->name, state.createCopy(), found->file, found->nativePath };
     fillMissingValues (saved);
 
     // A preset whose file could not be written keeps what its file holds, and stays modified.
@@ -222,6 +312,8 @@ bool PresetsLibrary::saveCurrentPreset (juce::ValueTree state)
         return false;
 
     found->state = saved.state;
+    found->file = saved.file;
+    found->nativePath = saved.nativePath;
 
     if (modified)
     {
@@ -320,7 +412,7 @@ void PresetsLibrary::scanUserPresets()
 
     struct PresetFileContent
     {
-        juce::File file;
+        ListedPresetFile listed;
         juce::MemoryBlock bytes;
     };
 
@@ -331,32 +423,22 @@ void PresetsLibrary::scanUserPresets()
         // Without the lock the scan goes ahead: a file is always replaced whole.
         const FileLockHold hold (fileLock);
 
-        auto files = folder.findChildFiles (juce::File::findFiles, false, "*");
-        files.removeIf ([] (const juce::File& file) { return ! isPresetFileName (file.getFileName()); });
-
-        // Listed by name, as the folder listing on Windows gives them, rather than in
-        // whatever order this system's listing happens to give.
-        std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
-        {
-            return a.getFileName().compareIgnoreCase (b.getFileName()) < 0;
-        });
-
-        for (const auto& file : files)
+        for (auto& listed : listPresetFiles (folder))
         {
             // Only regular files of at most a few MB: a FIFO would block the scan, a link
             // to a device would be read for ever. What is refused is skipped and left.
             juce::MemoryBlock bytes;
 
-            if (Utils::readRegularFile (file, bytes))
-                contents.push_back ({ file, std::move (bytes) });
+            if (readPresetFile (listed, bytes))
+                contents.push_back ({ std::move (listed), std::move (bytes) });
         }
     }
 
     auto nextIndex = firstUserIndex + 1 + (juce::uint32) userPresets.size();
 
-    for (const auto& [file, bytes] : contents)
+    for (const auto& [listed, bytes] : contents)
     {
-        PresetEntry entry { nextIndex, getPresetNameOfFile (file), {}, file };
+        PresetEntry entry { nextIndex, getPresetNameOfFile (listed.fileName), {}, listed.file, listed.nativePath };
 
         // Text nested too deep for the framework's parser, or with too many members,
         // counts as no JSON.
@@ -369,20 +451,12 @@ void PresetsLibrary::scanUserPresets()
     }
 }
 
-juce::String PresetsLibrary::getPresetNameOfFile (const juce::File& file)
+juce::String PresetsLibrary::getPresetNameOfFile (const std::string& fileName)
 {
-    // Read from the path's own bytes, which the framework keeps as the system gave them
-    // even when they are no UTF-8.
-    const auto* path = file.getFullPathName().toRawUTF8();
-    const auto* end = path + std::strlen (path);
-    const auto* start = path;
+    const auto* start = fileName.data();
+    auto* end = start + fileName.size();
 
-    for (const auto* p = path; p < end; ++p)
-        if (*p == juce::File::getSeparatorChar())
-            start = p + 1;
-
-    if ((size_t) (end - start) >= (size_t) presetFileExtension.length()
-         && juce::String (end - presetFileExtension.length()).equalsIgnoreCase (presetFileExtension))
+    if (hasPresetSuffix (fileName))
         end -= presetFileExtension.length();
 
     std::string name;
@@ -478,6 +552,14 @@ bool PresetsLibrary::writePresetFile (PresetEntry& entry)
     if (hold.wasRefused())
         return false;
 
+   #if ! JUCE_WINDOWS
+    // A file whose name is no valid text cannot be replaced through the framework: the
+    // preset moves to a new file with a valid name, and the old file goes, unless it is
+    // one that may not be written.
+    if (! entry.nativePath.empty() && ! Utils::isWritableRegularFile (entry.nativePath))
+        return false;
+   #endif
+
     // A new preset's file name is chosen under the lock, so that no other instance
     // takes the same one in between.
     const auto file = entry.file.getFullPathName().isNotEmpty() ? entry.file : findFreePresetFile (entry.name);
@@ -487,6 +569,15 @@ bool PresetsLibrary::writePresetFile (PresetEntry& entry)
         return false;
 
     entry.file = file;
+
+   #if ! JUCE_WINDOWS
+    if (! entry.nativePath.empty())
+    {
+        Utils::deleteRegularFile (entry.nativePath);
+        entry.nativePath.clear();
+    }
+   #endif
+
     return true;
 }
 
@@ -494,6 +585,11 @@ bool PresetsLibrary::deletePresetFile (const PresetEntry& entry)
 {
     const FileLockHold hold (fileLock);
     const auto& file = entry.file;
+
+   #if ! JUCE_WINDOWS
+    if (! entry.nativePath.empty())
+        return Utils::deleteRegularFile (entry.nativePath);
+   #endif
 
     if (file.getFullPathName().isEmpty() || ! isTaken (file))
         return true;

@@ -140,9 +140,10 @@ public:
         (at most 200 bytes) with ".preset". */
     static juce::File getPresetFile (const juce::String& presetName);
 
-    /** The display name that a preset file's name gives: the name without ".preset",
-        every sequence that is no UTF-8 as U+FFFD, control characters left out. */
-    static juce::String getPresetNameOfFile (const juce::File& file);
+    /** The display name that a preset file's name (the system's own bytes) gives: the
+        name without ".preset", every sequence that is no UTF-8 as U+FFFD, control
+        characters left out. */
+    static juce::String getPresetNameOfFile (const std::string& fileName);
 
 private:
     void callOnChange();

@@ -1,14 +1,18 @@
 #include "VersionChecking.h"
 
+#include "BoundedInput.h"
 #include "WebService.h"
 #include "common/ProductIdentity.h"
 
 namespace
 {
-    /** Parses the reply; false when it is empty or not JSON, which counts as no connection. */
+    /** Parses the reply; false when it is empty or not JSON, which counts as no connection.
+        A reply nested too deeply for the framework's recursive parser counts as no JSON. */
     bool parseReply (const juce::String& reply, juce::var& parsed)
     {
-        return reply.isNotEmpty() && juce::JSON::parse (reply, parsed).wasOk();
+        return reply.isNotEmpty()
+            && Utils::isJsonWithinLimits (reply.toRawUTF8(), reply.getNumBytesAsUTF8())
+            && juce::JSON::parse (reply, parsed).wasOk();
     }
 }
 

@@ -11,13 +11,15 @@ enum class SearchInstructionSet
 {
     scalar,
     sse2,
-    avx2
+    avx2,
+    avx512
 };
 
-/** The widest instruction set of the processor that the search can use (chosen once). */
+/** The widest instruction set that the search uses on this processor (chosen once): AVX-512
+    where the processor has it and keeps its clock with it, else AVX2, else SSE2 on x86. */
 SearchInstructionSet getSearchInstructionSet() noexcept;
 
-/** True when this processor can run the search with the given instruction set. */
+/** True when the search may run with the given instruction set on this processor. */
 bool isSearchInstructionSetSupported (SearchInstructionSet set) noexcept;
 
 /** The raw cross-correlation of a reference against consecutive offsets of a region.
@@ -36,6 +38,11 @@ void correlateOffsets (SearchInstructionSet set, const float* region, const floa
     (see correlateOffsets) times the weight k / n x 0.1 + 0.9 (double), a slight preference
     for later offsets; the highest score wins, an equal later score moves the result on, and
     a score that is not a number never wins. When n < 1 the result is n, nothing read.
+
+    Cost (x86): a single-precision estimate of every offset, and exact sums only for the
+    offsets that can still win, at any level of the input; when every product is zero
+    (silence, or products that the thread's flush-to-zero mode flushes) a pass over the
+    samples. The exact scan of every offset is left for numbers that are not finite.
 
     @param region         regionLength contiguous samples to search
     @param reference      compareLength contiguous samples to look for

@@ -1,6 +1,7 @@
 #include "LinkGroup.h"
 
 #include <algorithm>
+#include <cmath>
 
 void LinkGroup::add (ParameterWatcher* watcher, std::uint8_t mirrorFlags)
 {
@@ -15,7 +16,10 @@ bool LinkGroup::contains (const ParameterWatcher* watcher) const
 
 void LinkGroup::sync (ParameterWatcher& source, std::uint8_t mask)
 {
-    const auto value = source.parameter->getValue();
+    // A value that is not a number is not passed on: the other module takes the default,
+    // which is what the source's own watcher reads it as.
+    const auto raw = source.parameter->getValue();
+    const auto value = std::isfinite (raw) ? raw : source.parameter->getDefaultValue();
 
     for (auto* other : members)
     {

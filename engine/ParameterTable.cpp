@@ -69,7 +69,8 @@ juce::String ParameterTable::nameFor (const ParameterDefinition& row, int module
 
 std::unique_ptr<juce::RangedAudioParameter> ParameterTable::createParameter (const ParameterDefinition& row,
                                                                              int moduleNumber,
-                                                                             ValueToText valueToText)
+                                                                             ValueToText valueToText,
+                                                                             TextToValue textToValue)
 {
     const juce::ParameterID parameterId { identifierFor (row, moduleNumber), 0 };
     const auto name = nameFor (row, moduleNumber);
@@ -77,18 +78,36 @@ std::unique_ptr<juce::RangedAudioParameter> ParameterTable::createParameter (con
     if (row.kind == Kind::boolValue)
         return std::make_unique<juce::AudioParameterBool> (parameterId, name, false);
 
+    const auto fallback = row.defaultValue;
+
     if (valueToText == nullptr)
     {
         if (row.text == Text::level)
             valueToText = levelValueToText;
         else if (row.text == Text::delay)
             valueToText = delayValueToText;
+        else if (row.text == Text::standard)
+            valueToText = [decimals = decimalPlacesForInterval (row.interval)] (float value, int maximumLength)
+            {
+                return standardValueToText (value, decimals, maximumLength);
+            };
+    }
+
+    if (textToValue == nullptr)
+    {
+        if (row.text == Text::level)
+            textToValue = [fallback] (const juce::String& text) { return levelTextToValue (text, fallback); };
+        else if (row.text != Text::pitch)
+            textToValue = [fallback] (const juce::String& text) { return numberTextToValue (text, fallback); };
     }
 
     auto attributes = juce::AudioParameterFloatAttributes();
 
     if (valueToText != nullptr)
         attributes = attributes.withStringFromValueFunction (std::move (valueToText));
+
+    if (textToValue != nullptr)
+        attributes = attributes.withValueFromStringFunction (std::move (textToValue));
 
     if (*row.label != 0)
         attributes = attributes.withLabel (row.label);

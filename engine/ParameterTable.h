@@ -33,6 +33,7 @@ public:
     static constexpr int numParameters = numGlobalParameters + numModules * numModuleParameters;
 
     using ValueToText = std::function<juce::String (float, int)>;
+    using TextToValue = std::function<float (const juce::String&)>;
 
     static const std::array<ParameterDefinition, numGlobalParameters>& getGlobalParameters();
     static const std::array<ParameterDefinition, numModuleParameters>& getModuleParameters();
@@ -41,11 +42,15 @@ public:
     static juce::String identifierFor (const ParameterDefinition&, int moduleNumber);
     static juce::String nameFor (const ParameterDefinition&, int moduleNumber);
 
-    /** Creates the parameter of a row. `valueToText` is used for rows whose text is
-        not the framework's own; level and delay rows get theirs when it is empty. */
+    /** Creates the parameter of a row with its value text and the inverse of that text.
+        Empty functions give the row's own: the level and delay texts, or the framework's
+        text for the interval (printed the same whatever locale is set), and the number
+        reading that inverts them. A pitch row takes both from its module, which knows the
+        micro-pitch scale; without them it shows the framework's text. */
     static std::unique_ptr<juce::RangedAudioParameter> createParameter (const ParameterDefinition&,
                                                                         int moduleNumber,
-                                                                        ValueToText valueToText = {});
+                                                                        ValueToText valueToText = {},
+                                                                        TextToValue textToValue = {});
 
     /** Appends the ten global parameters to a layout, in host order. */
     static void addGlobalParameters (juce::AudioProcessorValueTreeState::ParameterLayout&);

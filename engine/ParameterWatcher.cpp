@@ -1,5 +1,9 @@
 #include "ParameterWatcher.h"
 
+#include <cmath>
+#include <cstring>
+#include <typeinfo>
+
 namespace
 {
     /** A switch is on from half way up, as the framework reads a boolean parameter and
@@ -7,6 +11,15 @@ namespace
     bool isSwitchOn (float normalisedValue) noexcept
     {
         return normalisedValue >= 0.5f;
+    }
+
+    /** The parameter's normalised value; one that is not a finite number (a host or a
+        damaged state can write one) reads as the parameter's default, so that no NaN
+        ever becomes a delay, a ratio, a filter corner or a buffer index. */
+    float finiteValueOf (const juce::RangedAudioParameter& parameter) noexcept
+    {
+        const auto value = parameter.getValue();
+        return std::isfinite (value) ? value : parameter.getDefaultValue();
     }
 }
 
@@ -23,7 +36,11 @@ ParameterWatcher::~ParameterWatcher()
 void ParameterWatcher::bind (juce::RangedAudioParameter* parameterToWatch)
 {
     parameter = parameterToWatch;
-    norm = parameter->getValue();
+    floatParameter = parameter != nullptr && typeid (*parameter) == typeid (juce::AudioParameterFloat)
+                         ? static_cast<const juce::AudioParameterFloat*> (parameter)
+                         : nullptr;
+    hasLastPlain = false;
+    norm = finiteValueOf (*parameter);
     prevNorm = norm;
 
     if (kind == Kind::floatValue)
@@ -40,7 +57,8 @@ void ParameterWatcher::bind (juce::RangedAudioParameter* parameterToWatch)
 
 void ParameterWatcher::update()
 {
-    const auto value = parameter->getValue();
+    const auto read = readNormalisedValue();
+    const auto value = std::isfinite (read) ? read : parameter->getDefaultValue();
 
     if (! force && value == norm)
     {
@@ -50,9 +68,12 @@ void ParameterWatcher::update()
 
     if (kind == Kind::boolValue && ! force && isSwitchOn (value) == isOn)
     {
-        // A switch moved within its half (0.6 to 0.7, say) is not switched: nothing to take up.
+        // A switch moved within its half (0.6 to 0.7, say) is not switched: nothing to take
+        // up. A link sync that wrote the move has nothing to skip either: its flag goes,
+        // so that it cannot swallow the next real switching.
         norm = value;
         changed = false;
+        suppressCallback.store (false);
         return;
     }
 
@@ -85,4 +106,22 @@ void ParameterWatcher::updatePlainValue()
 {
     const auto& range = parameter->getNormalisableRange();
     plainValue = range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, norm)));
+}
+
+float ParameterWatcher::readNormalisedValue() noexcept
+{
+    if (floatParameter == nullptr)
+        return parameter->getValue();
+
+    // One read of the plain value, converted as getValue() converts it.
+    const float plain = floatParameter->get();
+
+    if (! (hasLastPlain && std::memcmp (&plain, &lastPlain, sizeof (float)) == 0))
+    {
+        lastPlain = plain;
+        lastNormalised = floatParameter->convertTo0to1 (plain);
+        hasLastPlain = true;
+    }
+
+    return lastNormalised;
 }

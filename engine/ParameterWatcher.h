@@ -78,7 +78,20 @@ public:
     bool force = true;
 
 private:
+    /** The parameter's normalised value, as its getValue() gives it; for a float parameter
+        worked out again only when its plain value has changed since the last poll, since
+        the framework's conversion (a power for a skewed range) would otherwise run on
+        every poll of every parameter. */
+    float readNormalisedValue() noexcept;
+
     Kind kind;
+
+    /** The watched parameter when it is exactly the framework's float parameter, whose
+        normalised value is its range's conversion of its plain value; else null. */
+    const juce::AudioParameterFloat* floatParameter = nullptr;
+    float lastPlain = 0.0f;
+    float lastNormalised = 0.0f;
+    bool hasLastPlain = false;
 
     /** Set by a link sync, possibly from the message thread (the editor's copy
         buttons) while the audio thread polls; hence atomic. */

@@ -60,11 +60,18 @@ void ShifterModule::addParameters (juce::AudioProcessorValueTreeState::Parameter
     for (const auto& row : ParameterTable::getModuleParameters())
     {
         ParameterTable::ValueToText valueToText;
+        ParameterTable::TextToValue textToValue;
 
         if (row.text == ParameterDefinition::Text::pitch)
+        {
             valueToText = [this] (float value, int) { return getPitchText (value); };
+            textToValue = [this, fallback = row.defaultValue] (const juce::String& text)
+            {
+                return centsTextToPitch (text, microPitchPolled.load (std::memory_order_relaxed), fallback);
+            };
+        }
 
-        layout.add (ParameterTable::createParameter (row, index, std::move (valueToText)));
+        layout.add (ParameterTable::createParameter (row, index, std::move (valueToText), std::move (textToValue)));
     }
 }
 
@@ -117,11 +124,26 @@ ShifterModule::HighCutCoefficients ShifterModule::computeHighCut (double cutoff,
     const double sqrt2 = std::sqrt (2.0);
     const double n = 1.0 / (k * sqrt2 + 1.0 + k * k);
 
-    return { static_cast<float> (n),
-             static_cast<float> (2.0 * n),
-             static_cast<float> (n),
-             static_cast<float> ((1.0 - k * k) * 2.0 * n),
-             static_cast<float> ((1.0 - k * sqrt2 + k * k) * n) };
+    const HighCutCoefficients c { static_cast<float> (n),
+                                  static_cast<float> (2.0 * n),
+                                  static_cast<float> (n),
+                                  static_cast<float> ((1.0 - k * k) * 2.0 * n),
+                                  static_cast<float> ((1.0 - k * sqrt2 + k * k) * n) };
+
+    // Just below half the rate the exact poles sit a hair inside the unit circle, closer
+    // than the rounding to float: the coefficients actually used decide.
+    if (! hasPolesInsideUnitCircle (c))
+        return { 1.0f, 0.0f, 0.0f, 0.0f, 0.0f };
+
+    return c;
+}
+
+bool ShifterModule::hasPolesInsideUnitCircle (const HighCutCoefficients& c) noexcept
+{
+    // The stability triangle of 1 + a1 z^-1 + a2 z^-2; in double these sums of floats are exact.
+    const auto a1 = static_cast<double> (c.a1);
+    const auto a2 = static_cast<double> (c.a2);
+    return std::abs (a2) < 1.0 && 1.0 + a1 + a2 > 0.0 && 1.0 - a1 + a2 > 0.0;
 }
 
 //==============================================================================
@@ -131,6 +153,10 @@ void ShifterModule::prepare (juce::AudioBuffer<float>& circularBuffer, int chann
     bufferLength = circularBuffer.getNumSamples();
     sampleRate = newSampleRate;
     time = 0.0;
+
+    // A fresh start for the high cut too: whatever the last activation left in it goes.
+    z1 = 0.0f;
+    z2 = 0.0f;
 
     // Scratch for regions that wrap past the end of the buffer, large enough for either mode.
     const auto vintage = GrainConfig::forMode (vintageMode, sampleRate);
@@ -248,9 +274,17 @@ void ShifterModule::startFromIdle (int readIndex) noexcept
     }
 }
 
-void ShifterModule::advanceTime (int numSamples) noexcept
+void ShifterModule::finishBlock (int numSamples) noexcept
 {
     time += static_cast<double> (numSamples) / sampleRate;
+
+    // A filter state that is no longer a number would keep the module (and, through the
+    // output clip, the whole output) silent for good: it starts again from rest.
+    if (! (std::isfinite (z1) && std::isfinite (z2)))
+    {
+        z1 = 0.0f;
+        z2 = 0.0f;
+    }
 }
 
 //==============================================================================

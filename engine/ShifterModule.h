@@ -75,7 +75,8 @@ public:
 
     //==============================================================================
     /** Binds the module to one channel of the circular buffer (not owned) at a sample
-        rate in Hz, rewinds its running time and sizes its scratch arrays. Allocates. */
+        rate in Hz, rewinds its running time, clears the high cut's state and sizes its
+        scratch arrays. Allocates. */
     void prepare (juce::AudioBuffer<float>& circularBuffer, int channel, double newSampleRate);
 
     /** Resets both grains and takes up new grain-mode settings. */
@@ -120,8 +121,12 @@ public:
     HighCutCoefficients getHighCutCoefficients() const noexcept { return { b0, b1, b2, a1, a2 }; }
 
     /** The bilinear-transform Butterworth low-pass at a corner frequency (Hz) and rate (Hz);
-        a corner at or above half the rate passes the signal unchanged. */
+        a corner at or above half the rate, or so close below it that the coefficients
+        rounded to float would not be stable, passes the signal unchanged. */
     static HighCutCoefficients computeHighCut (double cutoff, double sampleRate) noexcept;
+
+    /** Whether the filter with these (single-precision) coefficients is stable. */
+    static bool hasPolesInsideUnitCircle (const HighCutCoefficients& coefficients) noexcept;
 
     /** Milliseconds to whole samples at a rate: rounded, halves away from zero. */
     static int millisecondsToSamples (double milliseconds, double sampleRate) noexcept;
@@ -130,7 +135,7 @@ private:
     void scheduleGrains (int readIndex) noexcept;
     void startFromIdle (int readIndex) noexcept;
     void startNextGrain (SpliceVoice& current, SpliceVoice& other, int readIndex) noexcept;
-    void advanceTime (int numSamples) noexcept;
+    void finishBlock (int numSamples) noexcept;
     int findSpliceStart (SpliceVoice& current, int readIndex) noexcept;
     int findVintageStart (int readIndex) const noexcept;
     int delayInSamples (int sampleIndex, int numSamples) const noexcept;
@@ -250,7 +255,7 @@ inline float ShifterModule::processSample (int writePosition, int sampleIndex, i
     }
 
     if (sampleIndex + 1 == numSamples)
-        advanceTime (numSamples);
+        finishBlock (numSamples);
 
     return out;
 }

@@ -134,6 +134,16 @@ inline void SpliceVoice::setPosition (double newPosition) noexcept
     positionFraction = static_cast<float> (newPosition - static_cast<double> (positionIndex));
 }
 
+inline void SpliceVoice::moveTo (double newPosition) noexcept
+{
+    // A step that left the buffer even after wrapping once (a flanger's inverse of a
+    // vanishing ratio, say) would put the next read outside it: the grain goes idle instead.
+    if (newPosition >= 0.0 && newPosition < lengthAsDouble)
+        setPosition (newPosition);
+    else
+        reset();
+}
+
 inline void SpliceVoice::beginFadeOut (double fadeStart) noexcept
 {
     state = FadePending;
@@ -234,6 +244,14 @@ void SpliceVoice::updateDoubleCopies() noexcept
 //==============================================================================
 float SpliceVoice::readActive (float ratio, const Utils::AbstractInterpolator& interpolator) noexcept
 {
+    // A ratio that is not a number, not positive or longer than the buffer has no position
+    // to move to: the grain goes idle rather than compute an index from it.
+    if (! (ratio > 0.0f && static_cast<double> (ratio) < lengthAsDouble))
+    {
+        reset();
+        return 0.0f;
+    }
+
     // The write head as seen from the position: one buffer length on when the head has wrapped.
     const double head = static_cast<double> (position > static_cast<double> (writeIndex) ? writeIndex + length
                                                                                          : writeIndex);
@@ -247,7 +265,7 @@ float SpliceVoice::readActive (float ratio, const Utils::AbstractInterpolator& i
 
     if (state >= FlangeCatchUp)
     {
-        setPosition (wrapPositionOnce (stepFlange (ratio, head)));
+        moveTo (wrapPositionOnce (stepFlange (ratio, head)));
         return sample;
     }
 
@@ -261,6 +279,6 @@ float SpliceVoice::readActive (float ratio, const Utils::AbstractInterpolator& i
     if (state <= Idle)
         return 0.0f;
 
-    setPosition (wrapPositionOnce (next));
+    moveTo (wrapPositionOnce (next));
     return sample;
 }

@@ -121,6 +121,7 @@ private:
     void copyWrappedRegion (int regionStart) noexcept;
     void updateDoubleCopies() noexcept;
     void setPosition (double newPosition) noexcept;
+    void moveTo (double newPosition) noexcept;
 
     std::int32_t span = 0;
     std::int32_t fade = 0;

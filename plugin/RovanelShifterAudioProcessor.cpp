@@ -14,6 +14,7 @@
 #include "data/WebService.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -41,48 +42,74 @@ namespace
         it can neither poison the history and the filters nor reach the output. */
     void clipSamples (float* data, int numSamples, float limit) noexcept
     {
+        // Written without branches, so that the compiler turns it into vector compares and
+        // blends: the same result as juce::jlimit (-limit, limit, sample), NaN to 0.
         for (int i = 0; i < numSamples; ++i)
         {
-            const auto sample = data[i];
-            data[i] = sample != sample ? 0.0f : juce::jlimit (-limit, limit, sample);
+            const float sample = data[i];
+            const float belowLimited = sample < -limit ? -limit : sample;
+            const float limited = limit < sample ? limit : belowLimited;
+            data[i] = sample == sample ? limited : 0.0f;
         }
     }
 
-    /** The gain ramp of a watched level: from its previous value when its poll saw a change. */
-    struct GainRamp
+    bool sameBits (float a, float b) noexcept
     {
-        float start, end;
-    };
+        return std::memcmp (&a, &b, sizeof (float)) == 0;
+    }
+}
 
-    GainRamp rampOfLevel (const ParameterWatcher& watcher) noexcept
+//==============================================================================
+float RovanelShifterAudioProcessor::CachedGains::levelGain (float decibels) noexcept
+{
+    if (! (hasLevel && sameBits (decibels, levelDecibels)))
     {
-        const auto end = RovanelShifterAudioProcessor::levelToGain (watcher.plainValue);
-        const auto start = watcher.changed ? RovanelShifterAudioProcessor::levelToGain (watcher.prevPlainValue) : end;
-        return { start, end };
+        levelDecibels = decibels;
+        level = levelToGain (decibels);
+        hasLevel = true;
     }
 
-    struct PanRamp
+    return level;
+}
+
+void RovanelShifterAudioProcessor::CachedGains::panGains (float pan, float& left, float& right) noexcept
+{
+    if (! (hasPan && sameBits (pan, panValue)))
     {
-        float startLeft, startRight, endLeft, endRight;
-    };
-
-    PanRamp rampOfPan (const ParameterWatcher& watcher) noexcept
-    {
-        PanRamp ramp {};
-        RovanelShifterAudioProcessor::getPanGains (watcher.plainValue, ramp.endLeft, ramp.endRight);
-
-        if (watcher.changed)
-        {
-            RovanelShifterAudioProcessor::getPanGains (watcher.prevPlainValue, ramp.startLeft, ramp.startRight);
-        }
-        else
-        {
-            ramp.startLeft = ramp.endLeft;
-            ramp.startRight = ramp.endRight;
-        }
-
-        return ramp;
+        panValue = pan;
+        getPanGains (pan, panLeft, panRight);
+        hasPan = true;
     }
+
+    left = panLeft;
+    right = panRight;
+}
+
+RovanelShifterAudioProcessor::GainRamp RovanelShifterAudioProcessor::rampOfLevel (const ParameterWatcher& watcher,
+                                                                                  WatchedGains& gains) noexcept
+{
+    const auto end = gains.end.levelGain (watcher.plainValue);
+    const auto start = watcher.changed ? gains.start.levelGain (watcher.prevPlainValue) : end;
+    return { start, end };
+}
+
+RovanelShifterAudioProcessor::PanRamp RovanelShifterAudioProcessor::rampOfPan (const ParameterWatcher& watcher,
+                                                                               WatchedGains& gains) noexcept
+{
+    PanRamp ramp {};
+    gains.end.panGains (watcher.plainValue, ramp.endLeft, ramp.endRight);
+
+    if (watcher.changed)
+    {
+        gains.start.panGains (watcher.prevPlainValue, ramp.startLeft, ramp.startRight);
+    }
+    else
+    {
+        ramp.startLeft = ramp.endLeft;
+        ramp.startRight = ramp.endRight;
+    }
+
+    return ramp;
 }
 
 //==============================================================================
@@ -246,22 +273,6 @@ void RovanelShifterAudioProcessor::copyShifter (std::uint8_t sourceModuleIndex, 
 }
 
 //==============================================================================
-void RovanelShifterAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    // The framework's bypass clears the outputs that have no input of their own, which put
-    // a mono input on the left output alone; running, the dry path feeds it to both.
-    const auto ins = getTotalNumInputChannels();
-    const auto outs = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
-
-    for (int channel = ins; channel < outs; ++channel)
-    {
-        if (ins > 0)
-            buffer.copyFrom (channel, 0, buffer, 0, 0, buffer.getNumSamples());
-        else
-            buffer.clear (channel, 0, buffer.getNumSamples());
-    }
-}
-
 void RovanelShifterAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
@@ -288,6 +299,19 @@ void RovanelShifterAudioProcessor::processBlock (juce::AudioBuffer<float>& buffe
                                         juce::jmin (circularLength, numSamples - start));
         processPiece (piece);
     }
+}
+
+void RovanelShifterAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    // The framework clears every output beyond the inputs: the sound would jump hard left.
+    juce::AudioProcessor::processBlockBypassed (buffer, midi);
+
+    const int numInputs = getTotalNumInputChannels();
+    const int numOutputs = getTotalNumOutputChannels();
+
+    if (numInputs == 1)
+        for (int channel = 1; channel < numOutputs; ++channel)
+            buffer.copyFrom (channel, 0, buffer, 0, 0, buffer.getNumSamples());
 }
 
 void RovanelShifterAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer)
@@ -332,7 +356,7 @@ void RovanelShifterAudioProcessor::processPiece (juce::AudioBuffer<float>& buffe
         }
     }
 
-    const auto input = rampOfLevel (inLvlWatcher);
+    const auto input = rampOfLevel (inLvlWatcher, inLvlGains);
 
     if (! (input.start == 1.0f && input.end == 1.0f))
         for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
@@ -460,37 +484,43 @@ void RovanelShifterAudioProcessor::processModules (juce::AudioBuffer<float>& wet
     float* circular[2] = { circularBuffer.getWritePointer (0),
                            circularBuffer.getWritePointer (numChannels > 1 ? 1 : 0) };
 
+    // Where each module's feedback goes this block, worked out once rather than per sample:
+    // every channel ("fbBoth"), the other module's channel ("pingPong") or its own; nowhere
+    // without feedback.
+    ShifterModule* const module[2] = { modules[0], modules[1] };
+    float* targets[2][2] = {};
+    int numTargets[2] = { 0, 0 };
+
+    for (int i = 0; i < 2; ++i)
+    {
+        if (! (feedback[i] > 0.0f))
+            continue;
+
+        if (feedBoth)
+            for (int channel = 0; channel < numChannels; ++channel)
+                targets[i][numTargets[i]++] = circular[channel];
+        else
+            targets[i][numTargets[i]++] = circular[ownChannel[pingPong ? (i + 1) % 2 : i]];
+    }
+
+    const int blockStart = writePosition;
+    const auto& sampleInterpolator = *interpolator;
+
     for (int s = 0; s < n; ++s)
     {
         // (writePosition + s) modulo the length; a piece is never longer than the buffer.
-        int idx = writePosition + s;
+        int idx = blockStart + s;
 
         if (idx >= circularLength)
             idx -= circularLength;
 
         for (int i = 0; i < 2; ++i)
         {
-            const float y = modules[(size_t) i]->processSample (writePosition, s, n, *interpolator);
+            const float y = module[i]->processSample (blockStart, s, n, sampleInterpolator);
             wet[i][s] = y;
 
-            const float f = feedback[i];
-
-            if (! (f > 0.0f))
-                continue;
-
-            if (feedBoth)
-            {
-                for (int channel = 0; channel < numChannels; ++channel)
-                    circular[channel][idx] += f * y;
-            }
-            else if (pingPong)
-            {
-                circular[ownChannel[(i + 1) % 2]][idx] += f * y;
-            }
-            else
-            {
-                circular[ownChannel[i]][idx] += f * y;
-            }
+            for (int t = 0; t < numTargets[i]; ++t)
+                targets[i][t][idx] += feedback[i] * y;
         }
     }
 
@@ -502,12 +532,12 @@ void RovanelShifterAudioProcessor::processModules (juce::AudioBuffer<float>& wet
 void RovanelShifterAudioProcessor::mixDryPath (juce::AudioBuffer<float>& buffer, int numOutputs)
 {
     const int n = buffer.getNumSamples();
-    const auto output = rampOfLevel (outLvlWatcher);
-    const auto dry = rampOfLevel (dryLvlWatcher);
+    const auto output = rampOfLevel (outLvlWatcher, outLvlGains);
+    const auto dry = rampOfLevel (dryLvlWatcher, dryLvlGains);
 
     if (numOutputs > 1)
     {
-        const auto pan = rampOfPan (dryPanWatcher);
+        const auto pan = rampOfPan (dryPanWatcher, dryPanGains);
         buffer.applyGainRamp (0, 0, n, pan.startLeft * dry.start * output.start, pan.endLeft * dry.end * output.end);
         buffer.applyGainRamp (1, 0, n, pan.startRight * dry.start * output.start, pan.endRight * dry.end * output.end);
     }
@@ -521,7 +551,7 @@ void RovanelShifterAudioProcessor::mixWetPaths (juce::AudioBuffer<float>& buffer
                                                 int numOutputs, const bool* moduleOff)
 {
     const int n = buffer.getNumSamples();
-    const auto output = rampOfLevel (outLvlWatcher);
+    const auto output = rampOfLevel (outLvlWatcher, outLvlGains);
 
     for (int i = 0; i < 2; ++i)
     {
@@ -532,11 +562,12 @@ void RovanelShifterAudioProcessor::mixWetPaths (juce::AudioBuffer<float>& buffer
         PanRamp pan { 1.0f, 1.0f, 1.0f, 1.0f };
 
         if (numOutputs > 1)
-            pan = rampOfPan (module.getWetPanWatcher());
+            pan = rampOfPan (module.getWetPanWatcher(), wetPanGains[i]);
+
+        const auto wet = rampOfLevel (module.getWetLevelWatcher(), wetLvlGains[i]);
 
         for (int channel = 0; channel < numOutputs; ++channel)
         {
-            const auto wet = rampOfLevel (module.getWetLevelWatcher());
             const auto panStart = channel == 0 ? pan.startLeft : pan.startRight;
             const auto panEnd = channel == 0 ? pan.endLeft : pan.endRight;
 
@@ -622,7 +653,7 @@ void RovanelShifterAudioProcessor::getStateInformation (juce::MemoryBlock& destD
 
     juce::MemoryOutputStream text;
     Utils::JsonWriter::write (text, juce::var (json.get()));
-    destData.replaceWith (text.getData(), text.getDataSize());
+    destData.replaceAll (text.getData(), text.getDataSize());
 }
 
 void RovanelShifterAudioProcessor::setStateInformation (const void* data, int sizeInBytes)

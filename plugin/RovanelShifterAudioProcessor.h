@@ -34,7 +34,9 @@ public:
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
 
-    /** The host's bypass: the input unchanged, a mono input in every output channel. */
+    /** The host's bypass: the input passes unchanged, and a mono input reaches both
+        outputs of a stereo output, where the framework's own bypass would leave the
+        right channel silent. */
     void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlockBypassed;
 
@@ -118,6 +120,40 @@ private:
 
     static void turnSwitchOff (ParameterWatcher& watcher);
 
+    /** The gain of a level or the pan gains of a pan value, worked out again only when the
+        value changes: levels and pans are polled every block but seldom move, and each
+        costs a power or two. */
+    struct CachedGains
+    {
+        float levelGain (float decibels) noexcept;
+        void panGains (float pan, float& left, float& right) noexcept;
+
+        float levelDecibels = 0.0f, level = 0.0f;
+        float panValue = 0.0f, panLeft = 0.0f, panRight = 0.0f;
+        bool hasLevel = false, hasPan = false;
+    };
+
+    /** One watcher's gains: of its present value (the end of a block's ramp) and of its
+        previous one (the start, when its poll saw a change). */
+    struct WatchedGains
+    {
+        CachedGains start, end;
+    };
+
+    struct GainRamp
+    {
+        float start, end;
+    };
+
+    struct PanRamp
+    {
+        float startLeft, startRight, endLeft, endRight;
+    };
+
+    /** The gain ramp of a watched level: from its previous value when its poll saw a change. */
+    static GainRamp rampOfLevel (const ParameterWatcher& watcher, WatchedGains& gains) noexcept;
+    static PanRamp rampOfPan (const ParameterWatcher& watcher, WatchedGains& gains) noexcept;
+
     juce::AudioProcessorValueTreeState* valueTreeState = nullptr;
     std::unique_ptr<Utils::SettingsFile> settings;
     PresetsLibrary presetsLibrary;
@@ -144,6 +180,9 @@ private:
     ParameterWatcher panLinkWatcher { ParameterWatcher::Kind::boolValue };
 
     LinkRegistry linkRegistry;
+
+    WatchedGains inLvlGains, outLvlGains, dryLvlGains, dryPanGains;
+    WatchedGains wetLvlGains[2], wetPanGains[2];
 
     // Two channels of up to circularLength samples for the modules' output, sized by
     // prepareToPlay so that the audio thread never allocates.

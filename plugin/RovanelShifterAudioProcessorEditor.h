@@ -82,6 +82,7 @@ private:
     void openDownloadPage (const juce::String& downloadUrl);
 
     RovanelShifterAudioProcessor& audioProcessor;
+
     // Before every component, so that it outlives them all: a knob's value bubble, a desktop
     // window of its own, holds this look-and-feel until the knob deletes it.
     MainLookAndFeel mainLookAndFeel;

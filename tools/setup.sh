@@ -13,7 +13,7 @@ packages=(
     libexpat1-dev
     fonts-dejavu-core xvfb xauth libxtst6
     libsoundtouch-dev
-    groff libxtst6
+    groff perl
 )
 
 missing=()

@@ -38,6 +38,9 @@ ScopedMessageBox ScopedMessageBox::show (const juce::MessageBoxOptions& options,
                                                options.getButtonText (0), options.getButtonText (1), options.getButtonText (2),
                                                options.getIconType(), options.getNumButtons(), component);
 
+    if (box == nullptr)
+        return {};
+
     // A closed box must not report a result: the callback only runs while this owner still has it.
     auto sharedCallback = std::make_shared<std::function<void (int)>> (std::move (callback));
 

@@ -385,7 +385,15 @@ juce::PopupMenu ToolBar::createSettingsMenu()
                                           handler();
                                   }));
     menu.addSeparator();
-    menu.addItem (juce::PopupMenu::Item ("User guide").setEnabled (true).setAction ([] { ToolBar::openUserGuide(); }));
+    menu.addItem (juce::PopupMenu::Item ("User guide")
+                      .setEnabled (true)
+                      .setAction ([safeThis = juce::Component::SafePointer<ToolBar> (this)]
+                                  {
+                                      auto box = ToolBar::openUserGuide();
+
+                                      if (safeThis != nullptr)
+                                          safeThis->userGuideMessageBox = std::move (box);
+                                  }));
     menu.addItem (juce::PopupMenu::Item ("About")
                       .setEnabled (true)
                       .setAction ([handler = onAbout]
@@ -413,28 +421,28 @@ juce::File ToolBar::findUserGuide (const juce::File& moduleFile)
     return folder.getChildFile (userGuideFileName);
 }
 
-void ToolBar::openUserGuide()
+ScopedMessageBox ToolBar::openUserGuide()
 {
     // On Linux and Windows this is the plug-in module that holds this code, not the host.
-    openUserGuide (juce::File::getSpecialLocation (juce::File::currentExecutableFile));
+    return openUserGuide (juce::File::getSpecialLocation (juce::File::currentExecutableFile));
 }
 
-void ToolBar::openUserGuide (const juce::File& moduleFile)
+ScopedMessageBox ToolBar::openUserGuide (const juce::File& moduleFile)
 {
     const auto guide = findUserGuide (moduleFile);
 
     if (guide.existsAsFile())
     {
         Utils::SystemLauncher::openDocument (guide);
-        return;
+        return {};
     }
 
-    juce::AlertWindow::showAsync (juce::MessageBoxOptions()
-                                      .withIconType (juce::MessageBoxIconType::WarningIcon)
-                                      .withTitle ("User Guide")
-                                      .withMessage ("Can't find UserGuide.pdf.")
-                                      .withButton (TRANS ("OK")),
-                                  nullptr);
+    return ScopedMessageBox::show (juce::MessageBoxOptions()
+                                       .withIconType (juce::MessageBoxIconType::WarningIcon)
+                                       .withTitle ("User Guide")
+                                       .withMessage ("Can't find UserGuide.pdf.")
+                                       .withButton (TRANS ("OK")),
+                                   nullptr);
 }
 
 //==============================================================================

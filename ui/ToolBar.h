@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PresetButton.h"
+#include "ScopedMessageBox.h"
 #include "ToolBarButton.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -89,11 +90,15 @@ public:
     juce::PopupMenu createSettingsMenu();
     void showSettingsMenu();
 
-    /** Opens "UserGuide.pdf" from the plug-in's bundle folder, or says that it is missing. */
-    static void openUserGuide();
+    /** Opens "UserGuide.pdf" from the plug-in's bundle folder, or says that it is missing; the
+        message box is returned to its owner (empty when the guide was found). */
+    static ScopedMessageBox openUserGuide();
 
     /** The same for a plug-in module at this path. */
-    static void openUserGuide (const juce::File& moduleFile);
+    static ScopedMessageBox openUserGuide (const juce::File& moduleFile);
+
+    /** The "guide is missing" box while it is shown, else null. */
+    juce::AlertWindow* getUserGuideMessageBox() const noexcept  { return userGuideMessageBox.getWindow(); }
 
     /** Where the user guide of a plug-in module at this path is looked for: "UserGuide.pdf" in the
         nearest folder, from the module's own folder upwards, whose name contains the product name,
@@ -148,8 +153,10 @@ private:
 
     bool checkingForUpdates = false;
 
-    // The delete confirmation while it is shown; closed with the tool bar.
+    // The delete confirmation and the "guide is missing" box while they are shown; both are closed
+    // with the tool bar, so that none outlives the editor (or the module, once the host unloads it).
     juce::Component::SafePointer<juce::AlertWindow> deleteConfirmation;
+    ScopedMessageBox userGuideMessageBox;
 
     // After a deletion the library's current preset is the deleted one's neighbour, which the
     // display does not name; until a preset is chosen again a save must not write over it.

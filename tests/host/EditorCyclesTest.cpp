@@ -1,3 +1,4 @@
+#include "support/DisplayRequirement.h"
 #include "FakePointer.h"
 #include "HostedPlugin.h"
 #include "support/DisplayPointer.h"
@@ -154,8 +155,7 @@ namespace
 
     TEST (HostedEditorCycles, OpensAndClosesFiftyTimesWithAudioRunningAndLeaksNothing)
     {
-        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-            GTEST_SKIP() << "no display";
+        SKIP_OR_FAIL_WITHOUT_DISPLAY();
 
         ASSERT_TRUE (checkedBundle().isDirectory()) << checkedBundle().getFullPathName();
 

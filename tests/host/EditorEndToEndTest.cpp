@@ -1,4 +1,7 @@
+#include "support/DisplayRequirement.h"
+#include "FakePointer.h"
 #include "HostedPlugin.h"
+#include "support/DisplayPointer.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/MessageLoop.h"
 
@@ -12,7 +15,9 @@
 // plug-in's own copy of the framework receives them as from a user.
 namespace
 {
-    /** Mouse and keyboard input through XTest, loaded at run time like the framework loads libX11. */
+    /** Key presses through the X test extension, and a look at the screen's pixels; libX11 and
+        libXtst are loaded at run time like the framework loads libX11. Clicks go through
+        FakePointer. */
     class FakeInput
     {
     public:
@@ -29,11 +34,13 @@ namespace
             closeDisplay = reinterpret_cast<CloseDisplay> (::dlsym (x11, "XCloseDisplay"));
             flush = reinterpret_cast<Flush> (::dlsym (x11, "XFlush"));
             keysymToKeycode = reinterpret_cast<KeysymToKeycode> (::dlsym (x11, "XKeysymToKeycode"));
-            fakeMotion = reinterpret_cast<FakeMotion> (::dlsym (xtst, "XTestFakeMotionEvent"));
-            fakeButton = reinterpret_cast<FakeButton> (::dlsym (xtst, "XTestFakeButtonEvent"));
             fakeKey = reinterpret_cast<FakeKey> (::dlsym (xtst, "XTestFakeKeyEvent"));
+            defaultRootWindow = reinterpret_cast<DefaultRootWindow> (::dlsym (x11, "XDefaultRootWindow"));
+            getImage = reinterpret_cast<GetImage> (::dlsym (x11, "XGetImage"));
+            xFree = reinterpret_cast<XFree> (::dlsym (x11, "XFree"));
 
-            if (openDisplay && closeDisplay && flush && keysymToKeycode && fakeMotion && fakeButton && fakeKey)
+            if (openDisplay && closeDisplay && flush && keysymToKeycode && fakeKey
+                && defaultRootWindow && getImage && xFree)
                 display = openDisplay (displayName);
         }
 
@@ -43,18 +50,15 @@ namespace
                 closeDisplay (display);
         }
 
-        bool isAvailable() const noexcept { return display != nullptr; }
+        bool isAvailable() const noexcept { return display != nullptr && FakePointer::isAvailable(); }
 
         void click (juce::Point<int> screenPosition)
         {
-            fakeMotion (display, -1, screenPosition.x, screenPosition.y, 0);
-            flush (display);
+            FakePointer::moveTo (screenPosition);
             runMessageLoopFor (100);
-            fakeButton (display, 1, 1, 0);
-            flush (display);
+            FakePointer::pressLeftButton();
             runMessageLoopFor (50);
-            fakeButton (display, 1, 0, 0);
-            flush (display);
+            FakePointer::releaseLeftButton();
             runMessageLoopFor (200);
         }
 
@@ -69,13 +73,37 @@ namespace
             runMessageLoopFor (200);
         }
 
+        /** The pixels the display shows in a screen rectangle, as one hash (0 when unreadable). */
+        juce::int64 hashOfScreen (juce::Rectangle<int> area)
+        {
+            // The leading fields of Xlib's XImage, in its order.
+            struct ImagePrefix
+            {
+                int width, height, xoffset, format;
+                char* data;
+                int byteOrder, bitmapUnit, bitmapBitOrder, bitmapPad, depth, bytesPerLine, bitsPerPixel;
+            };
+
+            auto* image = static_cast<ImagePrefix*> (getImage (display, defaultRootWindow (display), area.getX(), area.getY(),
+                                                               (unsigned int) area.getWidth(), (unsigned int) area.getHeight(),
+                                                               ~0ul, 2 /* ZPixmap */));
+            if (image == nullptr)
+                return 0;
+
+            const auto hash = juce::String::toHexString (image->data, image->bytesPerLine * image->height, 0).hashCode64();
+            xFree (image->data);
+            xFree (image);
+            return hash;
+        }
+
     private:
         using OpenDisplay = void* (*) (const char*);
+        using DefaultRootWindow = unsigned long (*) (void*);
+        using GetImage = void* (*) (void*, unsigned long, int, int, unsigned int, unsigned int, unsigned long, int);
+        using XFree = int (*) (void*);
         using CloseDisplay = int (*) (void*);
         using Flush = int (*) (void*);
         using KeysymToKeycode = unsigned char (*) (void*, unsigned long);
-        using FakeMotion = int (*) (void*, int, int, int, unsigned long);
-        using FakeButton = int (*) (void*, unsigned int, int, unsigned long);
         using FakeKey = int (*) (void*, unsigned int, int, unsigned long);
 
         void* x11 = nullptr;
@@ -85,39 +113,16 @@ namespace
         CloseDisplay closeDisplay = nullptr;
         Flush flush = nullptr;
         KeysymToKeycode keysymToKeycode = nullptr;
-        FakeMotion fakeMotion = nullptr;
-        FakeButton fakeButton = nullptr;
         FakeKey fakeKey = nullptr;
+        DefaultRootWindow defaultRootWindow = nullptr;
+        GetImage getImage = nullptr;
+        XFree xFree = nullptr;
     };
 
     /** The plug-in's own JSON state, out of the host's saved state. */
     juce::var pluginState (juce::AudioPluginInstance& instance)
     {
-        juce::MemoryBlock hostState;
-        instance.getStateInformation (hostState);
-
-        const std::string bytes (static_cast<const char*> (hostState.getData()), hostState.getSize());
-        const auto xmlStart = bytes.find ("<?xml");
-
-        if (xmlStart == std::string::npos)
-            return {};
-
-        const auto xml = juce::parseXML (juce::String (bytes.substr (xmlStart)));
-
-        if (xml == nullptr || xml->getChildByName ("IComponent") == nullptr)
-            return {};
-
-        juce::MemoryBlock component;
-        component.fromBase64Encoding (xml->getChildByName ("IComponent")->getAllSubText());
-
-        const std::string chunk (static_cast<const char*> (component.getData()), component.getSize());
-        const auto start = chunk.find ("{");
-        const auto end = chunk.rfind ("}");
-
-        if (start == std::string::npos || end == std::string::npos)
-            return {};
-
-        return juce::JSON::parse (juce::String::fromUTF8 (chunk.data() + start, (int) (end + 1 - start)));
+        return juce::JSON::parse (HostedPlugin::getStateText (instance));
     }
 
     juce::File dataFolder()
@@ -126,17 +131,39 @@ namespace
             .getChildFile ("Velmar engineering").getChildFile ("Kestrune");
     }
 
+    TEST (HostedBundle, CarriesTheUserGuideAtItsTopLevel)
+    {
+        // Where the "User guide" item looks: the nearest folder above the module whose name holds
+        // the product name, which in the bundle layout is the bundle itself.
+        const auto guide = HostedPlugin::getBundle().getChildFile ("UserGuide.pdf");
+        ASSERT_TRUE (guide.existsAsFile());
+
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (guide.loadFileAsData (bytes));
+        EXPECT_GT (bytes.getSize(), 4000u);
+        EXPECT_EQ (juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), 5), "%PDF-");
+        const std::string text (static_cast<const char*> (bytes.getData()), bytes.getSize());
+        EXPECT_NE (text.rfind ("%%EOF"), std::string::npos);
+    }
+
     /** Where the tool bar's buttons sit in the editor: their centres, in logical pixels. */
     const juce::Point<int> nextButtonCentre { 34, 12 };
     const juce::Point<int> saveAsButtonCentre { 482, 12 };
     const juce::Point<int> deleteButtonCentre { 505, 12 };
+    const juce::Point<int> toolBarCentre { 538, 12 };   // between delete and the copy buttons
 
-    TEST (HostedEditor, StepsSavesAndDeletesPresetsFromItsToolBar)
+    TEST (HostedToolBar, StepsSavesAndDeletesPresetsFromTheWindow)
     {
+        const DisplayPointer::ScopedUse pointerInUse;   // the test moves the display's one pointer
         FakeInput input;
 
-        if (! input.isAvailable() || juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        if (! input.isAvailable() || ! isDisplayAvailable())
+        {
+            if (VirtualDisplay::isRequired())
+                FAIL() << "no display with the XTest extension, although the test command gives the tests one";
+
             GTEST_SKIP() << "needs a display with the XTest extension";
+        }
 
         // The automatic version check asks a loopback service, which says this is the latest.
         LoopbackHttpServer service ({ "HTTP/1.1 200 OK", "{\"isLatest\": true, \"message\": \"Latest\"}" });
@@ -171,24 +198,48 @@ namespace
             const auto origin = editor->getScreenPosition();
             EXPECT_EQ (pluginState (*instance)["presetName"].toString(), "default");
 
-            // Next: the first factory preset.
+            // Next: the first factory preset, and the name on screen changes with it.
+            const auto nameArea = juce::Rectangle<int> (60, 4, 300, 16) + origin;
+            const auto nameBefore = input.hashOfScreen (nameArea);
             input.click (origin + nextButtonCentre);
             EXPECT_TRUE (runMessageLoopUntil ([&] { return pluginState (*instance)["presetName"].toString() == instance->getProgramName (1); }, 3000))
                 << "shown: " << pluginState (*instance)["presetName"].toString().toStdString();
+            EXPECT_TRUE (runMessageLoopUntil ([&] { return input.hashOfScreen (nameArea) != nameBefore; }, 3000))
+                << "the preset name on screen did not change";
+            EXPECT_NE (nameBefore, 0);
+
+            // Other test processes on the same display may take the keyboard focus at any moment
+            // (their alert windows and focus tests), which abandons a save-as or leaves a key
+            // press with them; each step is therefore tried up to three times.
+            const auto saved = presets.getChildFile ("New preset.preset");
 
             // Save as, confirmed with Return: a user preset "New preset" in the presets folder.
-            input.click (origin + saveAsButtonCentre);
-            input.pressReturn();
-            const auto saved = presets.getChildFile ("New preset.preset");
-            EXPECT_TRUE (runMessageLoopUntil ([&saved] { return saved.existsAsFile(); }, 3000));
+            for (int attempt = 0; attempt < 3 && ! saved.existsAsFile(); ++attempt)
+            {
+                const auto nameShown = input.hashOfScreen (nameArea);
+                input.click (origin + saveAsButtonCentre);
+                runMessageLoopUntil ([&] { return input.hashOfScreen (nameArea) != nameShown; }, 2000);   // "New preset" to edit
+                input.pressReturn();
+                runMessageLoopUntil ([&saved] { return saved.existsAsFile(); }, 2000);
+            }
+
+            EXPECT_TRUE (saved.existsAsFile());
             EXPECT_EQ (pluginState (*instance)["presetName"].toString(), "New preset");
             EXPECT_TRUE ((bool) pluginState (*instance)["userPreset"]);
 
-            // Delete, confirmed with Return ("Delete" is the confirmation's Return button).
+            // Delete, confirmed with Return ("Delete" is the confirmation's Return button). The
+            // confirmation is centred on the tool bar: a click there gives it the focus again.
             input.click (origin + deleteButtonCentre);
             runMessageLoopFor (300);
-            input.pressReturn();
-            EXPECT_TRUE (runMessageLoopUntil ([&saved] { return ! saved.existsAsFile(); }, 3000));
+
+            for (int attempt = 0; attempt < 3 && saved.existsAsFile(); ++attempt)
+            {
+                input.click (origin + toolBarCentre);
+                input.pressReturn();
+                runMessageLoopUntil ([&saved] { return ! saved.existsAsFile(); }, 2000);
+            }
+
+            EXPECT_FALSE (saved.existsAsFile());
             EXPECT_FALSE ((bool) pluginState (*instance)["userPreset"]);
 
             window.removeChildComponent (editor.get());

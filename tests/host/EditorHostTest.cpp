@@ -1,3 +1,4 @@
+#include "support/DisplayRequirement.h"
 #include "FakePointer.h"
 #include "HostedPlugin.h"
 #include "support/DisplayPointer.h"
@@ -16,8 +17,6 @@
 
 namespace
 {
-    bool hasDisplay() { return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty(); }
-
     juce::File settingsFile()
     {
         return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
@@ -83,8 +82,7 @@ namespace
     protected:
         void SetUp() override
         {
-            if (! hasDisplay())
-                GTEST_SKIP() << "no display";
+            SKIP_OR_FAIL_WITHOUT_DISPLAY();
 
             // Windows of this test could lie under the pointer that another test process moves.
             pointer = std::make_unique<DisplayPointer::ScopedUse>();
@@ -163,7 +161,12 @@ namespace
     TEST_F (HostedEditor, DraggingTheCornerGripZoomsTheHostWindowAndStoresTheZoom)
     {
         if (! FakePointer::isAvailable())
+        {
+            if (VirtualDisplay::isRequired())
+                FAIL() << "no X test extension, although the test command's display has it";
+
             GTEST_SKIP() << "no X test extension";
+        }
 
         auto instance = create();
         ASSERT_NE (instance, nullptr);

@@ -98,6 +98,25 @@ namespace
         EXPECT_EQ (pitch.getText (0.25f, 100), "-25");
     }
 
+    TEST (HostedEngine, TypedTextsGiveTheValuesTheyShow)
+    {
+        // The host's text entry goes through VST3 string-to-value into the plug-in.
+        auto instance = createWithLayout (1, 2);
+        ASSERT_NE (instance, nullptr);
+        processOneBlock (*instance);
+
+        EXPECT_NEAR (hostedParameter (*instance, 11).getValueForText ("700"), (700.0f / 1200.0f + 1.0f) * 0.5f, 1.0e-6f);
+        EXPECT_NEAR (hostedParameter (*instance, 3).getValueForText ("-INF"), 0.0f, 1.0e-6f);
+        EXPECT_NEAR (hostedParameter (*instance, 0).getValueForText ("-12.0"), 0.0f, 1.0e-6f);
+        EXPECT_NEAR (hostedParameter (*instance, 17).getValueForText ("20000"), 1.0f, 1.0e-6f);
+        EXPECT_NEAR (hostedParameter (*instance, 18).getValueForText ("0.05"), std::sqrt (0.05f / 10.0f), 1.0e-6f);
+
+        hostedParameter (*instance, 12).setValueNotifyingHost (1.0f); // micropitch1
+        processOneBlock (*instance);
+        EXPECT_NEAR (hostedParameter (*instance, 11).getValueForText ("25"), 0.75f, 1.0e-6f);
+        EXPECT_EQ (hostedParameter (*instance, 11).getText (0.75f, 100), "25");
+    }
+
     //==============================================================================
     /** The parameter queues of one VST3 process call, as a DAW keeps them. */
     struct RecordingQueue : Steinberg::Vst::IParamValueQueue
@@ -285,46 +304,49 @@ namespace
         }
     }
 
+    //==============================================================================
     struct BypassLayout
     {
         int numInputs, numOutputs;
     };
 
-    class HostBypass : public ::testing::TestWithParam<BypassLayout> {};
+    class HostedBypass : public ::testing::TestWithParam<BypassLayout> {};
 
-    TEST_P (HostBypass, GivesTheInputUnchangedWithAMonoInputInEveryOutput)
+    TEST_P (HostedBypass, PassesTheInputUnchangedAndAMonoInputToBothOutputs)
     {
-        const auto layout = GetParam();
-        auto instance = createWithLayout (layout.numInputs, layout.numOutputs);
+        const auto [numInputs, numOutputs] = GetParam();
+        auto instance = createWithLayout (numInputs, numOutputs);
         ASSERT_NE (instance, nullptr);
-        hostedParameter (*instance, 11).setValueNotifyingHost (0.8f); // pitch1, so that running would change the sound
-        instance->getBypassParameter()->setValueNotifyingHost (1.0f);
+
+        // Settings that would change the sound a lot if the engine ran.
+        hostedParameter (*instance, 3).setValueNotifyingHost (0.0f);                     // dryLvl -INF
+        hostedParameter (*instance, 11).setValueNotifyingHost ((7.0f / 12.0f + 1.0f) * 0.5f); // pitch1 +7 st
         processOneBlock (*instance, 0.5f);
 
-        const auto input = [] (int channel, int i) { return 0.5f * std::sin ((float) i * (channel == 0 ? 0.05f : 0.07f)); };
-        juce::AudioBuffer<float> block (2, EngineScenario::blockSize);
+        const auto input = [] (int channel, int i) { return (0.5f - 0.2f * (float) channel) * std::sin ((float) i * (0.05f + 0.02f * (float) channel)); };
 
-        for (int i = 0; i < block.getNumSamples(); ++i)
+        for (int round = 0; round < 3; ++round)
         {
-            block.setSample (0, i, input (0, i));
-            block.setSample (1, i, layout.numInputs == 2 ? input (1, i) : 0.25f);   // no input there: whatever the host left
+            juce::AudioBuffer<float> block (2, EngineScenario::blockSize);
+            block.clear();
+
+            for (int c = 0; c < numInputs; ++c)
+                for (int i = 0; i < block.getNumSamples(); ++i)
+                    block.setSample (c, i, input (c, i));
+
+            juce::MidiBuffer midi;
+            instance->processBlockBypassed (block, midi);
+
+            for (int c = 0; c < numOutputs; ++c)
+                for (int i = 0; i < block.getNumSamples(); ++i)
+                    ASSERT_EQ (block.getSample (c, i), input (numInputs == 1 ? 0 : c, i))
+                        << "block " << round << ", channel " << c << ", sample " << i;
         }
-
-        juce::MidiBuffer midi;
-        instance->processBlock (block, midi);
-
-        for (int channel = 0; channel < layout.numOutputs; ++channel)
-            for (int i = 0; i < block.getNumSamples(); ++i)
-                ASSERT_EQ (block.getSample (channel, i), input (layout.numInputs == 2 ? channel : 0, i)) << channel << ", " << i;
     }
 
-    INSTANTIATE_TEST_SUITE_P (Layouts, HostBypass,
+    INSTANTIATE_TEST_SUITE_P (Layouts, HostedBypass,
                               ::testing::Values (BypassLayout { 1, 1 }, BypassLayout { 1, 2 }, BypassLayout { 2, 2 }),
-                              [] (const auto& info)
-                              {
-                                  return juce::String (info.param.numInputs == 1 ? "Mono" : "Stereo").toStdString() + "In"
-                                       + (info.param.numOutputs == 1 ? "MonoOut" : "StereoOut");
-                              });
+                              [] (const auto& info) { return std::to_string (info.param.numInputs) + "in" + std::to_string (info.param.numOutputs) + "out"; });
 
     //==============================================================================
     juce::AudioBuffer<float> renderInProcess (int numInputs, int numOutputs)

@@ -1,5 +1,7 @@
 #include "HostedPlugin.h"
 
+#include <string>
+
 namespace
 {
     juce::VST3PluginFormat& format()
@@ -47,4 +49,33 @@ std::unique_ptr<juce::AudioPluginInstance> HostedPlugin::createFrom (const juce:
         *error = message;
 
     return instance;
+}
+
+juce::String HostedPlugin::getStateText (juce::AudioPluginInstance& instance)
+{
+    juce::MemoryBlock hostState;
+    instance.getStateInformation (hostState);
+
+    const std::string bytes (static_cast<const char*> (hostState.getData()), hostState.getSize());
+    const auto xmlStart = bytes.find ("<?xml");
+
+    if (xmlStart == std::string::npos)
+        return {};
+
+    const auto xml = juce::parseXML (juce::String (bytes.substr (xmlStart)));
+
+    if (xml == nullptr || xml->getChildByName ("IComponent") == nullptr)
+        return {};
+
+    juce::MemoryBlock component;
+    component.fromBase64Encoding (xml->getChildByName ("IComponent")->getAllSubText());
+
+    const std::string chunk (static_cast<const char*> (component.getData()), component.getSize());
+    const auto start = chunk.find ("{\r\n  \"presetName\"");
+    const auto end = chunk.find ("\r\n}", start);
+
+    if (start == std::string::npos || end == std::string::npos)
+        return {};
+
+    return juce::String::fromUTF8 (chunk.data() + start, (int) (end + 3 - start));
 }

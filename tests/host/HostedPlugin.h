@@ -22,4 +22,9 @@ public:
                                                                   double sampleRate = 48000.0,
                                                                   int blockSize = 512,
                                                                   juce::String* error = nullptr);
+
+    /** The plug-in's own JSON state block, taken out of the host's saved state: the host keeps
+        the component's state as encoded binary inside its XML, and the plug-in's VST3 client
+        wraps our JSON text in a frame of its own there. Empty when it is not found. */
+    static juce::String getStateText (juce::AudioPluginInstance& instance);
 };

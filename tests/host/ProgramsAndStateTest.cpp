@@ -14,38 +14,6 @@ namespace
         return instance;
     }
 
-    /** Our own state block, taken out of the host's saved state: the host keeps the
-        component's state as encoded binary inside its XML, and the plug-in's VST3 client
-        wraps our JSON text in a frame of its own there. */
-    juce::String pluginStateText (juce::AudioPluginInstance& instance)
-    {
-        juce::MemoryBlock hostState;
-        instance.getStateInformation (hostState);
-
-        const std::string bytes (static_cast<const char*> (hostState.getData()), hostState.getSize());
-        const auto xmlStart = bytes.find ("<?xml");
-
-        if (xmlStart == std::string::npos)
-            return {};
-
-        const auto xml = juce::parseXML (juce::String (bytes.substr (xmlStart)));
-
-        if (xml == nullptr || xml->getChildByName ("IComponent") == nullptr)
-            return {};
-
-        juce::MemoryBlock component;
-        component.fromBase64Encoding (xml->getChildByName ("IComponent")->getAllSubText());
-
-        const std::string chunk (static_cast<const char*> (component.getData()), component.getSize());
-        const auto start = chunk.find ("{\r\n  \"presetName\"");
-        const auto end = chunk.find ("\r\n}", start);
-
-        if (start == std::string::npos || end == std::string::npos)
-            return {};
-
-        return juce::String::fromUTF8 (chunk.data() + start, (int) (end + 3 - start));
-    }
-
     void processOneBlock (juce::AudioPluginInstance& instance)
     {
         instance.prepareToPlay (48000.0, 512);
@@ -82,7 +50,7 @@ namespace
 
         EXPECT_EQ (instance->getCurrentProgram(), 14);
 
-        const auto state = juce::JSON::parse (pluginStateText (*instance));
+        const auto state = juce::JSON::parse (HostedPlugin::getStateText (*instance));
         ASSERT_TRUE (state.isObject());
         EXPECT_EQ (state["presetName"].toString(), "Harmonizer - Fifth");
         EXPECT_EQ (state["userPreset"], juce::var (false));
@@ -112,7 +80,7 @@ namespace
         for (int attempt = 0; attempt < 300 && ! savedText.contains ("\"delay1\": 750.0"); ++attempt)
         {
             juce::Thread::sleep (10);
-            savedText = pluginStateText (*first);
+            savedText = HostedPlugin::getStateText (*first);
         }
 
 
@@ -129,6 +97,6 @@ namespace
         ASSERT_NE (second, nullptr);
         second->setStateInformation (block.getData(), (int) block.getSize());
 
-        EXPECT_EQ (pluginStateText (*second), savedText);
+        EXPECT_EQ (HostedPlugin::getStateText (*second), savedText);
     }
 }

@@ -135,11 +135,6 @@ void LoopbackHttpServer::serve (juce::StreamingSocket& client)
 
     sendResponse (client);
 
-    {
-        const juce::ScopedLock sl (lock);
-        lastResponseEndMs = juce::Time::getMillisecondCounterHiRes();
-    }
-
     if (response.hangAfterBody)
         waitUntilStopped();
 }
@@ -245,6 +240,13 @@ void LoopbackHttpServer::sendResponse (juce::StreamingSocket& client)
 
 bool LoopbackHttpServer::writeAll (juce::StreamingSocket& client, const void* data, int numBytes)
 {
+    // Taken before the bytes go out, so that after the last write it is no later than the
+    // moment the client can have read the end of the response, however late this thread runs.
+    {
+        const juce::ScopedLock sl (lock);
+        lastResponseEndMs = juce::Time::getMillisecondCounterHiRes();
+    }
+
     auto* bytes = static_cast<const char*> (data);
 
     while (numBytes > 0)

@@ -49,7 +49,9 @@ public:
     /** Waits (without running the message loop) until this many requests have arrived. */
     bool waitForRequests (int count, int timeoutMs) const;
 
-    /** When the last response was completely written, as juce::Time::getMillisecondCounterHiRes. */
+    /** When the last write of the last response began, as juce::Time::getMillisecondCounterHiRes:
+        no later than the moment the client can have received the whole response.
+    */
     double getLastResponseEndMs() const;
 
     /** A loopback port on which nothing listens, so that a connection is refused at once.

@@ -1,14 +1,24 @@
-// Draws the real editor, as a host shows it, into PNG files: once at 100 % zoom and once at 150 %.
+// Draws the real editor, as a host shows it, into PNG files: once at 100 % zoom and once at 150 %,
+// and, given two more names, once with its presets menu open and the about window on its own.
 // The processor reads and writes its settings, presets and shared block in the user's folders, so
 // the program first points HOME, the XDG folders and the temporary folder at a scratch folder of
 // its own, which it deletes again: the pictures show the default parameters and the default
 // zoom, whatever the user has stored, and the user's files stay untouched.
 
+#include "data/WebService.h"
 #include "plugin/RovanelShifterAudioProcessor.h"
 #include "plugin/RovanelShifterAudioProcessorEditor.h"
+#include "support/VirtualDisplay.h"
+#include "ui/AboutWindow.h"
 #include "ui/GlobalScale.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+namespace juce
+{
+    // The framework's own dispatch step: plug-in builds have no modal loops to run messages with.
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
 
 #include <cstdio>
 #include <cstdlib>
@@ -60,16 +70,95 @@ namespace
         return stream.openedOk() && png.writeImageToStream (image, stream);
     }
 
-    int drawPictures (const juce::File& normal, const juce::File& zoomed)
+    void runMessages (int milliseconds)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+
+        while (juce::Time::getMillisecondCounter() < end)
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (1);
+    }
+
+    /** The editor on the desktop with its presets menu dropped down from the preset button, both
+        drawn into one picture over black. */
+    juce::Image drawPresetsMenu (RovanelShifterAudioProcessorEditor& editor)
+    {
+        editor.setTopLeftPosition (40, 40);
+        editor.addToDesktop (0);
+        editor.setVisible (true);
+
+        // A menu closes at once while no window of the process has the keyboard focus, and on a
+        // display without a window manager nobody gives it one.
+        editor.toFront (true);
+        runMessages (200);
+
+        editor.getToolBar().showPresetsMenu();
+        runMessages (600);
+
+        juce::Component* menu = nullptr;
+
+        for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
+            if (auto* c = juce::Desktop::getInstance().getComponent (i); c != &editor && c->isVisible())
+                menu = c;
+
+        const auto editorArea = editor.getScreenBounds();
+        const auto menuArea = menu != nullptr ? menu->getScreenBounds() : editorArea;
+        const auto area = editorArea.getUnion (menuArea);
+
+        juce::Image picture (juce::Image::RGB, area.getWidth(), area.getHeight(), true);
+        juce::Graphics g (picture);
+        g.fillAll (juce::Colours::black);
+        g.drawImageAt (editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f),
+                       editorArea.getX() - area.getX(), editorArea.getY() - area.getY());
+
+        if (menu != nullptr)
+        {
+            g.drawImageAt (menu->createComponentSnapshot (menu->getLocalBounds(), true, 1.0f),
+                           menuArea.getX() - area.getX(), menuArea.getY() - area.getY());
+            juce::PopupMenu::dismissAllActiveMenus();
+            runMessages (100);
+        }
+        else
+        {
+            std::fprintf (stderr, "the presets menu did not open (is there a display?)\n");
+        }
+
+        editor.removeFromDesktop();
+        return picture;
+    }
+
+    juce::Image drawAboutWindow()
+    {
+        auto* window = new AboutWindow ([] {});
+        window->setVisible (true);
+        runMessages (100);
+        const auto picture = window->createComponentSnapshot (window->getLocalBounds(), true, 1.0f);
+        delete window;
+        return picture;
+    }
+
+    int drawPictures (const juce::File& normal, const juce::File& zoomed, const juce::File& menu, const juce::File& about)
     {
         RovanelShifterAudioProcessor processor;
         processor.setPlayConfigDetails (1, 2, 48000.0, 512);
         processor.prepareToPlay (48000.0, 512);
 
-        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+        // The pictures are drawn offline: the editor's version check asks a closed local port,
+        // and a failed check probes no web site.
+        Utils::setServiceUrlOverride ("http://127.0.0.1:9");
+        Utils::setMajorWebsites ({});
+
+        std::unique_ptr<RovanelShifterAudioProcessorEditor> editor (
+            dynamic_cast<RovanelShifterAudioProcessorEditor*> (processor.createEditor()));
         auto ok = writePng (drawEditor (*editor, 1.0f), normal);
         ok = writePng (drawEditor (*editor, 1.5f), zoomed) && ok;
         Utils::setGlobalScale (1.0f);
+
+        if (menu != juce::File())
+            ok = writePng (drawPresetsMenu (*editor), menu) && ok;
+
+        if (about != juce::File())
+            ok = writePng (drawAboutWindow(), about) && ok;
 
         editor.reset();
         processor.releaseResources();
@@ -84,9 +173,9 @@ namespace
 
 int main (int argc, char** argv)
 {
-    if (argc != 3)
+    if (argc != 3 && argc != 5)
     {
-        std::fprintf (stderr, "usage: %s <editor.png> <editor-150.png>\n", argv[0]);
+        std::fprintf (stderr, "usage: %s <editor.png> <editor-150.png> [<editor-presets-menu.png> <about.png>]\n", argv[0]);
         return 2;
     }
 
@@ -94,6 +183,11 @@ int main (int argc, char** argv)
     // the caller meant.
     const auto normal = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
     const auto zoomed = juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]);
+    const auto menu = argc == 5 ? juce::File::getCurrentWorkingDirectory().getChildFile (argv[3]) : juce::File();
+    const auto about = argc == 5 ? juce::File::getCurrentWorkingDirectory().getChildFile (argv[4]) : juce::File();
+
+    // A bare virtual display (no window manager) needs a few atoms before windows can open.
+    VirtualDisplay::prepareForWindows();
 
     const auto scratch = makeScratchHome();
 
@@ -106,7 +200,7 @@ int main (int argc, char** argv)
     int result = 0;
     {
         juce::ScopedJuceInitialiser_GUI juce;
-        result = drawPictures (normal, zoomed);
+        result = drawPictures (normal, zoomed, menu, about);
     }
 
     juce::File (scratch).deleteRecursively();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,6 +34,27 @@ namespace
         return ::lstat (rawPresetPath (fileName).c_str(), &status) == 0;
     }
 
+    /** Removes every file of the presets folder through the system itself: the
+        framework's listing reads past its buffer on a name that is no UTF-8. */
+    void removeAllRaw()
+    {
+        const auto folder = getPresetsFolder().getFullPathName().toStdString();
+
+        if (auto* directory = ::opendir (folder.c_str()))
+        {
+            while (const auto* item = ::readdir (directory))
+            {
+                const std::string name (item->d_name);
+                const auto path = folder + "/" + name;
+
+                if (name != "." && name != ".." && ::unlink (path.c_str()) != 0)
+                    ::rmdir (path.c_str());
+            }
+
+            ::closedir (directory);
+        }
+    }
+
     std::string readRaw (const std::string& fileName)
     {
         juce::MemoryBlock bytes;
@@ -43,16 +65,12 @@ namespace
     class PresetFileIdentity : public ::testing::Test
     {
     protected:
-        void SetUp() override { UserPresetFiles::clear(); }
+        void SetUp() override { removeAllRaw(); }
 
         void TearDown() override
         {
             processor.reset();
-
-            for (const auto& file : getPresetsFolder().findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
-                ::chmod (file.getFullPathName().toRawUTF8(), 0755);
-
-            UserPresetFiles::clear();
+            removeAllRaw();
         }
 
         PresetsLibrary& start()
@@ -194,6 +212,26 @@ namespace
         EXPECT_EQ (restored.getPresetsLibrary().getCurrentIndex(), 101u);
         EXPECT_FLOAT_EQ (restored.getValueTreeState()->getRawParameterValue ("delay2")->load(),
                          parameters().getRawParameterValue ("delay2")->load());
+    }
+
+    TEST_F (PresetFileIdentity, SavingAPresetWhoseFileNameIsNoTextMovesItToAValidName)
+    {
+        writeRaw ("old\xe9.preset", R"({ "delay1": 1.0 })");
+        start();
+        auto& library = processor->getPresetsLibrary();
+        library.selectPreset (101, true);
+
+        parameters().getParameter ("delay1")->setValueNotifyingHost (0.5f);
+        ASSERT_TRUE (library.saveCurrentPreset (parameters().copyState()));
+
+        EXPECT_FALSE (existsRaw ("old\xe9.preset"));
+        EXPECT_TRUE (existsRaw ("old\xef\xbf\xbd.preset"));
+        EXPECT_EQ (library.getUserPresets()[0].file.getFileName(), juce::String (juce::CharPointer_UTF8 ("old\xef\xbf\xbd.preset")));
+
+        auto& restarted = start();
+        ASSERT_EQ (restarted.getUserPresets().size(), 1u);
+        restarted.selectPreset (101, true);
+        EXPECT_FLOAT_EQ (parameters().getRawParameterValue ("delay1")->load(), 750.0f);
     }
 
     //==============================================================================

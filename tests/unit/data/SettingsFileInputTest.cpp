@@ -101,6 +101,15 @@ namespace
         damaged.push_back (std::string ("<PROPERTIES><VALUE name=\"Sc\0ale\" val=\"1.25\"/></PROPERTIES>", 58));
         damaged.push_back ("<PROPERTIES><VALUE name=\"Scale\" val=\"\xff\xfe\"/></PROPERTIES>");
 
+        // Damaged files on which JUCE 7's own XML parser loops for ever.
+        damaged.push_back ("<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"a&a/mp;b\" val=\"&#65;&lt;\"/><?i x?>J/PROPERTIES>");
+        damaged.push_back ("<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"a&amp;b\" val=\"&#t;\"/><?pi\xf4x?></PROPERTIES>");
+
+        // Damaged files on which JUCE 7's own XML parser aborts the process.
+        damaged.push_back ("<!DOCTYPE PRO\x8d" "ERTIES [<!ENTITY a \"x\">]><PROPERTIES><VALUE name=\"a\" val=\"&a;\"");
+        damaged.push_back ("<!DOCTYPE PERTIES [<!ENTI\xd9Y a\x8d\"x\">]><PROPERTIES><VALUE name=\"a\" val=\"&a;");
+        damaged.push_back ("<!DOCTYPE PROPE\x8aTIES [<!ENTITY a \"x\">]><PROPERTIES><VALUE n|me=\"a\" val=\"&a;\"/></PROPERTI");
+
         for (const auto& text : damaged)
         {
             store (bytesOf (text));

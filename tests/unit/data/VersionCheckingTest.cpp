@@ -105,6 +105,7 @@ namespace
         { "a share path is not offered", "HTTP/1.1 200 OK", R"({"version": "1.2.0", "downloadUrl": "\\\\host\\share\\setup.exe"})", true, false, "New version available 1.2.0", {} },
         { "a download address of another type is not offered", "HTTP/1.1 200 OK", R"({"version": "1.2.0", "downloadUrl": {"href": "http://127.0.0.1/dl"}})", true, false, "New version available 1.2.0", {} },
         { "control and direction characters leave the message", "HTTP/1.1 200 OK", R"({"isLatest": true, "message": "All\u0007 fine\u202e.\r\nReally\u2066!\u2069"})", true, true, "All fine.\nReally!", {} },
+        { "a reply nested too deeply to parse counts as no reply", "HTTP/1.1 200 OK", juce::String::repeatedString ("[", 16384) + juce::String::repeatedString ("]", 16384), false, false, failureOffline, {} },
         { "control and direction characters leave the version", "HTTP/1.1 200 OK", R"({"version": "1.\u202e2\u001b.0"})", true, false, "New version available 1.2.0", {} },
     };
 

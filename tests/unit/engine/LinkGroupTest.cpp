@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
 #include <memory>
 
 namespace
@@ -313,6 +314,46 @@ namespace
         EXPECT_TRUE (m.watchers[1][0]->changed);
         EXPECT_FLOAT_EQ (delay1.convertFrom0to1 (delay1.getValue()), 250.0f);
         EXPECT_FALSE (m.watchers[1][0]->isCallbackSuppressed());
+    }
+
+    TEST (LinkRegistry, ASwitchSyncedWithinItsHalfLeavesNoSuppressedCallback)
+    {
+        TwoModules m;
+        m.registry.setLinkMask (1);
+        auto& off1 = *m.parameters[0][9];
+        auto& off2 = *m.parameters[1][9];
+        off1.setValue (1.0f);
+        off2.setValue (1.0f);
+        m.pollModule (0);
+        m.pollModule (1);
+
+        // Module 1's switch moves within the upper half: written to module 2, still on there.
+        off1.setValue (0.7f);
+        m.registry.sync (*m.watchers[0][9], 1);
+        EXPECT_EQ (off2.getValue(), 0.7f);
+        m.pollModule (1);
+        EXPECT_FALSE (m.watchers[1][9]->changed);
+        EXPECT_FALSE (m.watchers[1][9]->isCallbackSuppressed());
+
+        // So module 2's next real switching reaches module 1.
+        off2.setValue (0.0f);
+        m.pollModule (1);
+        EXPECT_EQ (off1.getValue(), 0.0f);
+    }
+
+    TEST (LinkRegistry, AValueThatIsNotANumberIsPassedOnAsTheDefault)
+    {
+        TwoModules m;
+        auto& pitch1 = *m.parameters[0][1];
+        auto& pitch2 = *m.parameters[1][1];
+        pitch2.setValue (0.9f);
+        pitch1.setValue (std::numeric_limits<float>::quiet_NaN());
+
+        m.registry.sync (*m.watchers[0][1], 1);
+        EXPECT_EQ (pitch2.getValue(), pitch2.getDefaultValue());
+
+        m.watchers[0][1]->update();
+        EXPECT_EQ (m.watchers[0][1]->norm, pitch1.getDefaultValue()); // and the source's watcher reads it so too
     }
 
     TEST (LinkRegistry, ModuleOneWinsAConflictWithinOneBlock)

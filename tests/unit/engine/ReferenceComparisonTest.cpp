@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 
 namespace
@@ -101,6 +103,14 @@ namespace
                 }
             }
 
+            if (chance (0.01))
+            {
+                // Now and then a host writes something that is not a number.
+                const int index = uniform (0, parameters.size() - 1);
+                parameters[index]->setValue (std::numeric_limits<float>::quiet_NaN());
+                reference.parameter (index).setValue (std::numeric_limits<float>::quiet_NaN());
+            }
+
             if (chance (0.02))
             {
                 // The editor's copy buttons.
@@ -132,7 +142,7 @@ namespace
         void fillInput (juce::AudioBuffer<float>& block)
         {
             if (chance (0.03))
-                signalKind = uniform (0, 3);
+                signalKind = uniform (0, 5);
 
             for (int c = 0; c < block.getNumChannels(); ++c)
             {
@@ -150,6 +160,10 @@ namespace
                         x = (unit() * 2.0f - 1.0f) * 0.5f;
                     else if (signalKind == 2)
                         x = (float) (1.6 * std::sin (2.0 * juce::MathConstants<double>::pi * 97.0 * t)); // clips
+                    else if (signalKind == 4)
+                        x = (unit() * 2.0f - 1.0f) * 1.0e-20f; // -400 dB: every product of two samples flushes to zero
+                    else if (signalKind == 5)
+                        x = (float) (1.0e-10 * std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * t)); // -200 dB
                     // kind 3: silence
 
                     block.setSample (c, i, x);
@@ -173,8 +187,10 @@ namespace
 
             const auto& parameters = driver->processor->getParameters();
 
+            const auto same = [] (float a, float b) { return a == b || (std::isnan (a) && std::isnan (b)); };
+
             for (int index = 0; index < parameters.size(); ++index)
-                if (parameters[index]->getValue() != reference.parameter (index).getValue())
+                if (! same (parameters[index]->getValue(), reference.parameter (index).getValue()))
                     return where() + "parameter " + parameters[index]->getName (64).toStdString() + ": processor "
                            + std::to_string (parameters[index]->getValue()) + ", reference "
                            + std::to_string (reference.parameter (index).getValue());

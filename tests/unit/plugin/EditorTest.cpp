@@ -91,7 +91,9 @@ namespace
             ASSERT_EQ (image.getHeight(), juce::roundToInt (242 * zoom));
 
             const auto stripBottom = juce::roundToInt (24 * zoom);
-            EXPECT_EQ (opaqueShare (image, 0, stripBottom), 0.0) << "the tool bar's strip is left to the tool bar";
+            EXPECT_EQ (opaqueShare (image, 0, stripBottom), 1.0) << "the tool bar fills its strip";
+            EXPECT_EQ (image.getPixelAt (juce::roundToInt (530 * zoom), juce::roundToInt (12 * zoom)).getARGB(), 0xff080808u)
+                << "the tool bar's own background between its buttons";
 
             // The background bitmap, shrunk to 2/3, covers the rest but for the sub-pixel edge on
             // the right and the resizer's corner.

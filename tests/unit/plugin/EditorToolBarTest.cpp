@@ -1,3 +1,4 @@
+#include "support/DisplayRequirement.h"
 #include "data/WebService.h"
 #include "plugin/RovanelShifterAudioProcessor.h"
 #include "plugin/RovanelShifterAudioProcessorEditor.h"
@@ -9,13 +10,8 @@
 
 namespace
 {
-    bool hasDisplay()
-    {
-        return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
-    }
-
     const char* const newerReply = "{\"isLatest\": false, \"message\": \"Kestrune 1.1.0 is out\", \"version\": \"1.1.0\", "
-                                   "\"downloadUrl\": \"https://www.velmar-engineering.com/download/kestrune\"}";
+                                   "\"downloadUrl\": \"https://127.0.0.1/download/kestrune\"}";
     const char* const latestReply = "{\"isLatest\": true, \"message\": \"You have the latest version.\"}";
     const char* const fileUrlReply = "{\"isLatest\": false, \"message\": \"Kestrune 1.1.0 is out\", \"version\": \"1.1.0\", "
                                      "\"downloadUrl\": \"file:///etc/passwd\"}";
@@ -216,7 +212,7 @@ namespace
         update.triggerClick();
         runMessageLoopFor (20);
         ASSERT_EQ (launches.requests.size(), 1u);
-        EXPECT_EQ (launches.requests[0].target, "https://www.velmar-engineering.com/download/kestrune");
+        EXPECT_EQ (launches.requests[0].target, "https://127.0.0.1/download/kestrune");
         EXPECT_FALSE (launches.requests[0].isFile);
         EXPECT_FALSE (update.isVisible());
     }
@@ -264,8 +260,7 @@ namespace
     protected:
         void SetUp() override
         {
-            if (! hasDisplay())
-                GTEST_SKIP() << "no display";
+            SKIP_OR_FAIL_WITHOUT_DISPLAY();
 
             EditorToolBarTest::SetUp();
         }
@@ -308,7 +303,7 @@ namespace
         }
 
         ASSERT_EQ (launches.requests.size(), 1u);   // only "Download" opens the page
-        EXPECT_EQ (launches.requests[0].target, "https://www.velmar-engineering.com/download/kestrune");
+        EXPECT_EQ (launches.requests[0].target, "https://127.0.0.1/download/kestrune");
     }
 
     TEST_F (EditorMessageBoxTest, ManualLatestVersionOrNonWebAddressShowsTheMessageWithOneButton)

@@ -161,7 +161,7 @@ namespace
             RovanelShifterAudioProcessor processor;
             setPlainValue (processor, "wetPan1", 0.42f);
             auto& library = processor.getPresetsLibrary();
-            const auto index = library.savePresetAs (juce::String (juce::CharPointer_UTF8 ("My \xc3\xa9cho")), processor.getValueTreeState()->copyState());
+            const auto index = library.savePresetAs (juce::String (juce::CharPointer_UTF8 ("My \xc3\xa9" "cho")), processor.getValueTreeState()->copyState());
             ASSERT_GT (index, 0);
             library.selectPreset ((juce::uint32) index, true);
             ASSERT_FALSE (library.isModified());
@@ -176,7 +176,7 @@ namespace
         restore (restored, saved);
 
         EXPECT_TRUE (restored.getPresetsLibrary().isCurrentUserPreset());
-        EXPECT_EQ (restored.getPresetsLibrary().getCurrentPreset().name, juce::String (juce::CharPointer_UTF8 ("My \xc3\xa9cho")));
+        EXPECT_EQ (restored.getPresetsLibrary().getCurrentPreset().name, juce::String (juce::CharPointer_UTF8 ("My \xc3\xa9" "cho")));
         EXPECT_FALSE (restored.getPresetsLibrary().isModified());
         EXPECT_FLOAT_EQ (plainValue (restored, "wetPan1"), 0.42f);
         EXPECT_EQ (restored.getCurrentProgram(), 0);

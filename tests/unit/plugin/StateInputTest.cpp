@@ -230,3 +230,76 @@ namespace
         EXPECT_EQ (other["value"], juce::var ("nan"));
     }
 }
+
+namespace
+{
+    TEST (StateInput, NumbersWrittenBeforeInJuce7sFormReadBackAsTheSameValues)
+    {
+        UserPresetFiles::clear();
+        ProcessorDriver driver;
+        restore (*driver.processor, "{\r\n  \"wetLvl1\": -12.30000019073486,\r\n  \"hicut1\": 1500.0,\r\n"
+                                    "  \"pitch1\": 0.1865303516387939,\r\n  \"wetLvl2\": -12.300000190734863\r\n}");
+
+        // The level snaps to its steps; both texts give the value that -12.3f snaps to.
+        auto& level = driver.parameter ("wetLvl1");
+        EXPECT_EQ (plainValue (driver, "wetLvl1"), level.convertFrom0to1 (level.convertTo0to1 (-12.3f)));
+        EXPECT_EQ (plainValue (driver, "wetLvl2"), plainValue (driver, "wetLvl1"));
+        EXPECT_EQ (plainValue (driver, "hicut1"), 1500.0f);
+        EXPECT_EQ (plainValue (driver, "pitch1"), 0.1865303516387939f);
+    }
+}
+
+namespace
+{
+    // Damage as a broken disk or transfer gives it: every prefix and every single-bit
+    // flip of a real state block leaves every parameter finite and in range, and the
+    // audio finite.
+    TEST (StateInput, EveryPrefixAndBitFlipOfARealBlockLeavesUsableParameters)
+    {
+        UserPresetFiles::clear();
+        juce::MemoryBlock original;
+        {
+            RovanelShifterAudioProcessor source;
+            source.setCurrentProgram (25);
+            source.getStateInformation (original);
+        }
+
+        const std::string text (static_cast<const char*> (original.getData()), original.getSize());
+        ProcessorDriver driver (2, 2, 48000.0, 32);
+        juce::AudioBuffer<float> audio (2, 32);
+        int unusable = 0, restores = 0;
+
+        const auto restoreAndCheck = [&] (const std::string& bytes)
+        {
+            restore (*driver.processor, bytes);
+
+            for (auto* parameter : driver.processor->getParameters())
+                if (! (parameter->getValue() >= 0.0f && parameter->getValue() <= 1.0f))
+                    ++unusable;
+
+            if (++restores % 16 == 0)
+            {
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < 32; ++i)
+                        audio.setSample (c, i, 0.5f * std::sin (0.1f * (float) i));
+
+                driver.processBlock (audio);
+                unusable += isFinite (audio) ? 0 : 1;
+            }
+        };
+
+        for (size_t length = 0; length <= text.size(); ++length)
+            restoreAndCheck (text.substr (0, length));
+
+        for (size_t i = 0; i < text.size(); ++i)
+            for (int bit = 0; bit < 8; ++bit)
+            {
+                auto flipped = text;
+                flipped[i] = (char) (flipped[i] ^ (1 << bit));
+                restoreAndCheck (flipped);
+            }
+
+        EXPECT_EQ (unusable, 0);
+        EXPECT_EQ (restores, (int) (text.size() * 9 + 1));
+    }
+}

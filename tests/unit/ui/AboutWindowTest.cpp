@@ -1,3 +1,4 @@
+#include "support/DisplayRequirement.h"
 #include "ui/AboutWindow.h"
 
 #include "common/ServiceConstants.h"
@@ -15,8 +16,7 @@ namespace
     protected:
         void SetUp() override
         {
-            if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
-                GTEST_SKIP() << "no display";
+            SKIP_OR_FAIL_WITHOUT_DISPLAY();
 
             juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
         }

@@ -1,3 +1,4 @@
+#include "support/DisplayRequirement.h"
 #include "EditorTestSupport.h"
 
 #include "ui/CustomResizer.h"
@@ -186,8 +187,7 @@ namespace
     {
         // The grip in a window on the (virtual) display, driven by the framework's own mouse events
         // through the window's peer, the path real mouse input takes.
-        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
-            GTEST_SKIP() << "no display";
+        SKIP_OR_FAIL_WITHOUT_DISPLAY();
 
         const DisplayPointer::ScopedUse pointer;
         juce::Desktop::getInstance().setGlobalScaleFactor (1.0f);

@@ -1,3 +1,4 @@
+#include "support/DisplayRequirement.h"
 #include "ui/ToolBar.h"
 
 #include "data/PresetsLibrary.h"
@@ -461,6 +462,50 @@ namespace
         EXPECT_EQ (toolBar->getPresetNameEditor().getText(), "New preset");
     }
 
+    TEST_F (ToolBarTest, SaveAsAbandonedWhenTheNameEditorLosesTheFocus)
+    {
+        SKIP_OR_FAIL_WITHOUT_DISPLAY();
+
+        build();
+        move ("feedback1", 37.0f);
+
+        juce::TextButton elsewhere;
+        elsewhere.setWantsKeyboardFocus (true);
+        toolBar->addAndMakeVisible (elsewhere);
+        elsewhere.setBounds (700, 1, 40, 22);
+
+        toolBar->addToDesktop (0);
+        toolBar->setVisible (true);
+        toolBar->toFront (true);
+        runMessageLoopFor (100);
+
+        // Other test processes put windows on the same display and can take the keyboard focus
+        // for a moment: bring the tool bar to the front again until the editor has it.
+        toolBar->showPresetNameEditor();
+        runMessageLoopFor (50);
+
+        for (int attempt = 0; attempt < 10 && ! toolBar->getPresetNameEditor().hasKeyboardFocus (false); ++attempt)
+        {
+            toolBar->toFront (true);
+            toolBar->getPresetNameEditor().grabKeyboardFocus();
+            runMessageLoopFor (50);
+        }
+
+        if (! toolBar->getPresetNameEditor().hasKeyboardFocus (false))
+            GTEST_SKIP() << "the display gives no keyboard focus";
+
+        elsewhere.grabKeyboardFocus();
+        runMessageLoopFor (50);
+
+        EXPECT_FALSE (toolBar->getPresetNameEditor().isVisible());
+        EXPECT_TRUE (toolBar->getPresetButton().isVisible());
+        EXPECT_EQ (shownName(), "default *");
+        EXPECT_TRUE (library().getUserPresets().empty());
+
+        toolBar->removeChildComponent (&elsewhere);
+        toolBar->removeFromDesktop();
+    }
+
     TEST_F (ToolBarTest, SaveAsThatCannotWriteKeepsTheSoundAndTheName)
     {
         build();
@@ -491,8 +536,7 @@ namespace
     protected:
         void SetUp() override
         {
-            if (! hasDisplay())
-                GTEST_SKIP() << "no display";
+            SKIP_OR_FAIL_WITHOUT_DISPLAY();
 
             ToolBarTest::SetUp();
             writeUserPreset ("First", 0.1f);
@@ -637,6 +681,21 @@ namespace
             items[9]->action();
         }
 
+        // "User guide" from the test program finds no guide: the tool bar keeps the box and closes
+        // it when it goes.
+        if (hasDisplay())
+        {
+            LaunchRecorder recorder;
+            auto menu = toolBar->createSettingsMenu();
+            for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+                if (it.getItem().text == "User guide")
+                    it.getItem().action();
+
+            EXPECT_NE (toolBar->getUserGuideMessageBox(), nullptr);
+            toolBar.reset();
+            EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+        }
+
         juce::Desktop::getInstance().setGlobalScaleFactor (1.0f);
         EXPECT_EQ (scales, (std::vector<float> { 0.75f, 1.0f, 1.25f, 1.5f, 0.75f, 1.0f, 1.25f, 1.5f, 0.75f, 1.0f, 1.25f, 1.5f }));
         EXPECT_EQ (checks, 3);
@@ -729,28 +788,33 @@ namespace
 
         {
             LaunchRecorder recorder;
-            ToolBar::openUserGuide (module);
+            const auto box = ToolBar::openUserGuide (module);
+            EXPECT_EQ (box.getWindow(), nullptr);
             ASSERT_EQ (recorder.requests.size(), 1u);
             EXPECT_EQ (recorder.requests[0].target, guide.getFullPathName());
             EXPECT_TRUE (recorder.requests[0].isFile);
             EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
         }
 
-        if (! hasDisplay())
-            GTEST_SKIP() << "no display";
+        SKIP_OR_FAIL_WITHOUT_DISPLAY();
 
         // A folder of that name is no guide.
         ASSERT_TRUE (guide.deleteFile());
         ASSERT_TRUE (guide.createDirectory());
 
         LaunchRecorder recorder;
-        ToolBar::openUserGuide (module);
+        auto box = ToolBar::openUserGuide (module);
         auto* alert = waitForAlert();
         ASSERT_NE (alert, nullptr);
+        EXPECT_EQ (alert, box.getWindow());
         EXPECT_EQ (alert->getName(), "User Guide");
         EXPECT_EQ (alert->getAlertType(), juce::MessageBoxIconType::WarningIcon);
         EXPECT_EQ (alert->getNumButtons(), 1);
         EXPECT_TRUE (recorder.requests.empty());
+
+        // Its owner closes it.
+        box.close();
+        EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
 
         bundle.getParentDirectory().deleteRecursively();
     }

@@ -56,11 +56,18 @@ namespace Reference
     }
 
     //==============================================================================
+    /** A parameter value that is not a finite number reads as the parameter's default. */
+    static float finiteValue (const juce::RangedAudioParameter& p)
+    {
+        const float v = p.getValue();
+        return std::isfinite (v) ? v : p.getDefaultValue();
+    }
+
     void Watcher::bind (juce::RangedAudioParameter* p, bool switchKind)
     {
         parameter = p;
         isSwitch = switchKind;
-        norm = prevNorm = p->getValue();
+        norm = prevNorm = finiteValue (*p);
 
         if (isSwitch)
         {
@@ -82,7 +89,7 @@ namespace Reference
 
     void Watcher::poll()
     {
-        const float v = parameter->getValue();
+        const float v = finiteValue (*parameter);
 
         if (! force && v == norm)
         {
@@ -95,6 +102,7 @@ namespace Reference
         {
             norm = v;
             changed = false;
+            suppressCallback = false; // a sync's write seen, with nothing to skip
             return;
         }
 
@@ -123,7 +131,7 @@ namespace Reference
 
     void Group::sync (Watcher& source, std::uint8_t mask)
     {
-        const float v = source.parameter->getValue();
+        const float v = finiteValue (*source.parameter);
 
         for (auto* other : members)
         {
@@ -307,6 +315,13 @@ namespace Reference
         if (state <= idle)
             return 0.0f;
 
+        // A ratio that is not a positive number below the buffer length: the grain goes idle.
+        if (! (ratio > 0.0f && ratio < length))
+        {
+            reset();
+            return 0.0f;
+        }
+
         const double h = position > writeIndex ? writeIndex + length : writeIndex;
         const int i = (int) std::floor (position);
         const float f = (float) (position - i);
@@ -334,7 +349,7 @@ namespace Reference
                     state = flangeCatchUp;
             }
 
-            position = wrapOnce (next);
+            moveTo (wrapOnce (next));
             return sample;
         }
 
@@ -384,8 +399,17 @@ namespace Reference
             }
         }
 
-        position = wrapOnce (next);
+        moveTo (wrapOnce (next));
         return sample;
+    }
+
+    void Grain::moveTo (double p)
+    {
+        // Outside the buffer (a ratio that is not a number): the grain goes idle.
+        if (p >= 0.0 && p < length)
+            position = p;
+        else
+            reset();
     }
 
     //==============================================================================
@@ -405,6 +429,7 @@ namespace Reference
         bufferLength = length;
         sampleRate = rate;
         time = 0.0;
+        z1 = z2 = 0.0f;
     }
 
     void Module::applyMode (int mode)
@@ -469,6 +494,15 @@ namespace Reference
                 b2 = (float) nn;
                 a1 = (float) ((1.0 - k * k) * 2.0 * nn);
                 a2 = (float) ((1.0 - k * std::sqrt (2.0) + k * k) * nn);
+
+                // Stable only if the float coefficients are: |a2| < 1 and |a1| < 1 + a2.
+                const bool stable = std::fabs ((double) a2) < 1.0 && std::fabs ((double) a1) < 1.0 + (double) a2;
+
+                if (! stable)
+                {
+                    b0 = 1.0f;
+                    b1 = b2 = a1 = a2 = 0.0f;
+                }
             }
         }
 
@@ -539,7 +573,13 @@ namespace Reference
         }
 
         if (s + 1 == n)
+        {
             time += (double) n / sampleRate;
+
+            // A filter state that is not a finite number starts again from rest.
+            if (! std::isfinite (z1) || ! std::isfinite (z2))
+                z1 = z2 = 0.0f;
+        }
 
         return out;
     }

@@ -8,15 +8,15 @@
 #include <memory>
 #include <vector>
 
-/** A plain, slow second engine, written from the description of the sound engine and
-    sharing nothing with engine/ but the parameter table (its 32 parameters are made
-    by ParameterTable::createParameter, so they store and round values exactly as the
+/** A plain, slow second engine, written on its own and sharing nothing with engine/
+    but the parameter table (its 32 parameters are made by
+    ParameterTable::createParameter, so they store and round values exactly as the
     processor's do). Tests play the same automation through it and through the
     processor and expect the same samples, parameter values and meters.
 
-    Nothing here is tuned: every step is written the way the behaviour is told, one
-    sample and one operation at a time, so that a faster form in the engine is checked
-    against the plain one.
+    Nothing here is tuned: every step is written out in its plainest form, one sample
+    and one operation at a time, so that a faster form in the engine is checked
+    against the plain one. A change to what the engine computes is made here too.
 */
 namespace Reference
 {
@@ -68,6 +68,7 @@ namespace Reference
         const float* getFadeRegion();
         void reset();
         float read (float ratio);
+        void moveTo (double p);
 
         double wrapOnce (double value) const;
         int wrapOnce (int value) const;
