@@ -34,39 +34,43 @@ namespace
     constexpr int signalSeconds = 8;
     constexpr int signalLength = signalSeconds * static_cast<int> (sampleRate);
 
-    /** A deterministic stereo test signal: a few partials that glide, and a little noise. */
+    /** A deterministic stereo test signal: a few partials that glide, and a little noise, times
+        `gain`, and silent from `silentFrom` seconds on. */
+    std::vector<std::vector<float>> makeTestSignal (double rate, int length, double gain = 1.0,
+                                                    double silentFrom = std::numeric_limits<double>::infinity())
+    {
+        std::vector<std::vector<float>> channels (2, std::vector<float> ((size_t) length));
+        std::mt19937 random (1);
+        std::uniform_real_distribution<float> noise (-0.02f, 0.02f);
+
+        for (int c = 0; c < 2; ++c)
+        {
+            double phase[3] = {};
+
+            for (int i = 0; i < length; ++i)
+            {
+                const double t = i / rate;
+                const double glide = 1.0 + 0.3 * std::sin (2.0 * juce::MathConstants<double>::pi * 0.25 * t);
+                const double frequencies[3] = {220.0 * glide * (c == 0 ? 1.0 : 1.01), 331.0 * glide, 587.0};
+                double value = 0.0;
+
+                for (int p = 0; p < 3; ++p)
+                {
+                    phase[p] += 2.0 * juce::MathConstants<double>::pi * frequencies[p] / rate;
+                    value += std::sin (phase[p]) * (0.25 / (p + 1));
+                }
+
+                channels[(size_t) c][(size_t) i] = t >= silentFrom ? 0.0f : static_cast<float> ((value + noise (random)) * gain);
+            }
+        }
+
+        return channels;
+    }
+
+    /** The test signal at 48 kHz, made once. */
     const std::vector<float>& getSignal (int channel)
     {
-        static const std::vector<std::vector<float>> signal = []
-        {
-            std::vector<std::vector<float>> channels (2, std::vector<float> ((size_t) signalLength));
-            std::mt19937 random (1);
-            std::uniform_real_distribution<float> noise (-0.02f, 0.02f);
-
-            for (int c = 0; c < 2; ++c)
-            {
-                double phase[3] = {};
-
-                for (int i = 0; i < signalLength; ++i)
-                {
-                    const double t = i / sampleRate;
-                    const double glide = 1.0 + 0.3 * std::sin (2.0 * juce::MathConstants<double>::pi * 0.25 * t);
-                    const double frequencies[3] = {220.0 * glide * (c == 0 ? 1.0 : 1.01), 331.0 * glide, 587.0};
-                    double value = 0.0;
-
-                    for (int p = 0; p < 3; ++p)
-                    {
-                        phase[p] += 2.0 * juce::MathConstants<double>::pi * frequencies[p] / sampleRate;
-                        value += std::sin (phase[p]) * (0.25 / (p + 1));
-                    }
-
-                    channels[(size_t) c][(size_t) i] = static_cast<float> (value) + noise (random);
-                }
-            }
-
-            return channels;
-        }();
-
+        static const auto signal = makeTestSignal (sampleRate, signalLength);
         return signal[(size_t) channel];
     }
 
@@ -377,38 +381,12 @@ namespace
         return "";
     }
 
-    /** The test signal's partials at any rate, as one interleaved-free pair of channels. */
+    /** The test signal at any rate, as one pair of channels. */
     std::vector<std::vector<float>> makeSignalAt (double rate, double seconds, BlockSignal kind)
     {
-        const int length = static_cast<int> (rate * seconds);
-        std::vector<std::vector<float>> channels (2, std::vector<float> ((size_t) length));
-        std::mt19937 random (1);
-        std::uniform_real_distribution<float> noise (-0.02f, 0.02f);
-        const double gain = kind == BlockSignal::quiet ? 1.0e-10 : 1.0;
-
-        for (int c = 0; c < 2; ++c)
-        {
-            double phase[3] = {};
-
-            for (int i = 0; i < length; ++i)
-            {
-                const double t = i / rate;
-                const double glide = 1.0 + 0.3 * std::sin (2.0 * juce::MathConstants<double>::pi * 0.25 * t);
-                const double frequencies[3] = {220.0 * glide * (c == 0 ? 1.0 : 1.01), 331.0 * glide, 587.0};
-                double value = 0.0;
-
-                for (int p = 0; p < 3; ++p)
-                {
-                    phase[p] += 2.0 * juce::MathConstants<double>::pi * frequencies[p] / rate;
-                    value += std::sin (phase[p]) * (0.25 / (p + 1));
-                }
-
-                const bool silent = kind == BlockSignal::tail && t >= 1.0;
-                channels[(size_t) c][(size_t) i] = silent ? 0.0f : static_cast<float> ((value + noise (random)) * gain);
-            }
-        }
-
-        return channels;
+        return makeTestSignal (rate, static_cast<int> (rate * seconds),
+                               kind == BlockSignal::quiet ? 1.0e-10 : 1.0,
+                               kind == BlockSignal::tail ? 1.0 : std::numeric_limits<double>::infinity());
     }
 
     struct BlockTimes
