@@ -1,4 +1,5 @@
 #include "support/DisplayRequirement.h"
+#include "support/AlertButtons.h"
 #include "data/WebService.h"
 #include "plugin/RovanelShifterAudioProcessor.h"
 #include "plugin/RovanelShifterAudioProcessorEditor.h"
@@ -279,6 +280,7 @@ namespace
         EXPECT_EQ (box->getName(), "Error");
         EXPECT_EQ (box->getAlertType(), juce::MessageBoxIconType::WarningIcon);
         EXPECT_EQ (box->getNumButtons(), 1);
+        EXPECT_EQ (alertButtonTexts (*box), juce::StringArray ("OK"));
         EXPECT_TRUE (box->isCurrentlyModal());
     }
 
@@ -288,7 +290,8 @@ namespace
         openEditor();
         ASSERT_TRUE (waitForResult());
 
-        for (const auto* answer : { "Ok", "Download" })
+        // Escape answers as "Ok" does.
+        for (const juce::String answer : { "Ok", "Escape", "Download" })
         {
             checkManually();
             auto* box = editor->getMessageBox();
@@ -296,9 +299,14 @@ namespace
             EXPECT_EQ (box->getName(), "Check for updates");
             EXPECT_EQ (box->getAlertType(), juce::MessageBoxIconType::InfoIcon);
             EXPECT_EQ (box->getNumButtons(), 2);
+            EXPECT_EQ (alertButtonTexts (*box), (juce::StringArray { "Download", "Ok" }));
 
-            box->triggerButtonClick (answer);
-            runMessageLoopUntil ([this] { return editor->getMessageBox() == nullptr; }, 2000);
+            if (answer == "Escape")
+                static_cast<juce::Component*> (box)->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+            else
+                box->triggerButtonClick (answer);
+
+            EXPECT_TRUE (runMessageLoopUntil ([this] { return editor->getMessageBox() == nullptr; }, 2000)) << answer;
             runMessageLoopFor (20);
         }
 
@@ -320,6 +328,7 @@ namespace
             EXPECT_EQ (box->getName(), "Check for updates");
             EXPECT_EQ (box->getAlertType(), juce::MessageBoxIconType::InfoIcon);
             EXPECT_EQ (box->getNumButtons(), 1);
+            EXPECT_EQ (alertButtonTexts (*box), juce::StringArray ("OK"));
 
             // Closing the editor closes its box.
             editor.reset();

@@ -1,4 +1,5 @@
 #include "support/DisplayRequirement.h"
+#include "support/AlertButtons.h"
 #include "ui/ToolBar.h"
 
 #include "data/PresetsLibrary.h"
@@ -563,6 +564,7 @@ namespace
         EXPECT_EQ (alert->getName(), "Warning");
         EXPECT_EQ (alert->getAlertType(), juce::MessageBoxIconType::WarningIcon);
         EXPECT_EQ (alert->getNumButtons(), 2);
+        EXPECT_EQ (alertButtonTexts (*alert), (juce::StringArray { "Delete", "Cancel" }));
         EXPECT_EQ (&alert->getLookAndFeel(), &lookAndFeel);
     }
 
@@ -810,6 +812,7 @@ namespace
         EXPECT_EQ (alert->getName(), "User Guide");
         EXPECT_EQ (alert->getAlertType(), juce::MessageBoxIconType::WarningIcon);
         EXPECT_EQ (alert->getNumButtons(), 1);
+        EXPECT_EQ (alertButtonTexts (*alert), juce::StringArray ("OK"));
         EXPECT_TRUE (recorder.requests.empty());
 
         // Its owner closes it.
