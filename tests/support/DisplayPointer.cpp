@@ -1,17 +1,48 @@
 #include "DisplayPointer.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <string>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace
+{
+    /** The lock file lies beside the display: in the folder that the test command's xvfb-run made
+        for the display's authority file, which lives as long as that display does. Without one
+        (a display started by hand) it lies in the system's temporary folder. */
+    std::string displayLockPath()
+    {
+        const char* authority = std::getenv ("XAUTHORITY");
+        std::string folder = authority != nullptr && *authority != 0 ? std::string (authority) : std::string();
+        const auto slash = folder.rfind ('/');
+        folder = slash != std::string::npos && slash > 0 ? folder.substr (0, slash) : std::string ("/tmp");
+
+        const char* display = std::getenv ("DISPLAY");
+        std::string name = display != nullptr ? display : "";
+
+        for (auto& c : name)
+            if (c == '/' || c == ':')
+                c = '_';
+
+        return folder + "/kestrune-test-display" + name + ".lock";
+    }
+}
 
 DisplayPointer::ScopedUse::ScopedUse()
-    : lock (std::make_unique<juce::InterProcessLock> ("KestruneTestDisplayPointer"))
+    : descriptor (::open (displayLockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600))
 {
-    lock->enter();
+    // flock belongs to this open file, so the tests take turns within a process as well.
+    if (descriptor >= 0)
+        while (::flock (descriptor, LOCK_EX) != 0 && errno == EINTR) {}
 }
 
 DisplayPointer::ScopedUse::~ScopedUse()
 {
-    lock->exit();
+    if (descriptor >= 0)
+        ::close (descriptor);
 }
 
 namespace

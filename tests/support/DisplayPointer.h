@@ -14,15 +14,19 @@
 class DisplayPointer
 {
 public:
-    /** Holds the pointer for one test (an inter-process lock; waits for the test before it). */
+    /** Holds the pointer for one test (a lock shared by the processes on one display; waits
+        for the test before it). Tests that need the keyboard focus hold it too. */
     class ScopedUse
     {
     public:
         ScopedUse();
         ~ScopedUse();
 
+        ScopedUse (const ScopedUse&) = delete;
+        ScopedUse& operator= (const ScopedUse&) = delete;
+
     private:
-        std::unique_ptr<juce::InterProcessLock> lock;
+        int descriptor = -1;
     };
 
     /** Whether the cursor the display currently shows for the pointer has no visible pixel; empty

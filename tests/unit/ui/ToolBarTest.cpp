@@ -1,4 +1,5 @@
 #include "support/DisplayRequirement.h"
+#include "support/DisplayPointer.h"
 #include "support/AlertButtons.h"
 #include "ui/ToolBar.h"
 
@@ -466,6 +467,7 @@ namespace
     TEST_F (ToolBarTest, SaveAsAbandonedWhenTheNameEditorLosesTheFocus)
     {
         SKIP_OR_FAIL_WITHOUT_DISPLAY();
+        const DisplayPointer::ScopedUse displayInUse;   // the display's keyboard focus, like its pointer, is shared
 
         build();
         move ("feedback1", 37.0f);
