@@ -5,6 +5,16 @@
 #include <cstdint>
 #include <vector>
 
+// The grain read is inlined into the shifter module's sample loop even where the compiler
+// would judge it too large: its state then stays in registers around the interpolation.
+#if defined(__GNUC__) || defined(__clang__)
+#define KESTRUNE_ALWAYS_INLINE __attribute__ ((always_inline)) inline
+#elif defined(_MSC_VER)
+#define KESTRUNE_ALWAYS_INLINE __forceinline
+#else
+#define KESTRUNE_ALWAYS_INLINE inline
+#endif
+
 /** One grain player of a shifter module.
 
     A grain replays one channel of the engine's circular input buffer from a start index,
@@ -291,7 +301,7 @@ inline void SpliceVoice::beginFadeOut (double fadeStart) noexcept
 
 //==============================================================================
 template <typename Interpolator>
-inline float SpliceVoice::readActive (float ratio, const Interpolator& interpolator) noexcept
+KESTRUNE_ALWAYS_INLINE float SpliceVoice::readActive (float ratio, const Interpolator& interpolator) noexcept
 {
     // A ratio that is not a number, not positive or longer than the buffer has no position
     // to move to: the grain goes idle rather than compute an index from it.
