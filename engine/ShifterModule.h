@@ -86,9 +86,13 @@ public:
     void updateParameters() noexcept;
 
     /** The module's output for sample sampleIndex of a block of numSamples whose first
-        input sample was written at writePosition of the circular buffer. */
+        input sample was written at writePosition of the circular buffer.
+
+        Interpolator is Utils::AbstractInterpolator or a class derived from it (see
+        SpliceVoice::read). */
+    template <typename Interpolator>
     float processSample (int writePosition, int sampleIndex, int numSamples,
-                         const Utils::AbstractInterpolator& interpolator) noexcept;
+                         const Interpolator& interpolator) noexcept;
 
     /** The pitch ratio for sample sampleIndex of the current block: the pitch setting,
         or with the LFO running a vibrato between its inverse and itself. */
@@ -227,8 +231,9 @@ inline void ShifterModule::scheduleGrains (int readIndex) noexcept
     }
 }
 
+template <typename Interpolator>
 inline float ShifterModule::processSample (int writePosition, int sampleIndex, int numSamples,
-                                           const Utils::AbstractInterpolator& interpolator) noexcept
+                                           const Interpolator& interpolator) noexcept
 {
     float out = 0.0f;
 

@@ -5,6 +5,16 @@
 #include <cstdint>
 #include <vector>
 
+// The grain read is inlined into the shifter module's sample loop even where the compiler
+// would judge it too large: its state then stays in registers around the interpolation.
+#if defined(__GNUC__) || defined(__clang__)
+#define KESTRUNE_ALWAYS_INLINE __attribute__ ((always_inline)) inline
+#elif defined(_MSC_VER)
+#define KESTRUNE_ALWAYS_INLINE __forceinline
+#else
+#define KESTRUNE_ALWAYS_INLINE inline
+#endif
+
 /** One grain player of a shifter module.
 
     A grain replays one channel of the engine's circular input buffer from a start index,
@@ -85,10 +95,15 @@ public:
     /** Back to Idle: every field 0 except the buffer and its length; the fade copy released. */
     void reset() noexcept;
 
-    /** One output sample at the pitch ratio (> 0), advancing the grain by one step. */
-    float read (float ratio, const Utils::AbstractInterpolator& interpolator) noexcept
+    /** One output sample at the pitch ratio (> 0), advancing the grain by one step.
+
+        Interpolator is Utils::AbstractInterpolator or a class derived from it; given the
+        engine's final Lagrange class, its calls need no virtual dispatch and are inlined.
+    */
+    template <typename Interpolator>
+    float read (float ratio, const Interpolator& interpolator) noexcept
     {
-        // Inline, so that an idle grain (one of the two, most of the time) costs no call.
+        // An idle grain (one of the two, most of the time) costs one test.
         return state <= Idle ? 0.0f : readActive (ratio, interpolator);
     }
 
@@ -110,14 +125,15 @@ public:
     const float* getBuffer() const noexcept { return buffer; }
 
 private:
-    float readActive (float ratio, const Utils::AbstractInterpolator& interpolator) noexcept;
+    template <typename Interpolator>
+    float readActive (float ratio, const Interpolator& interpolator) noexcept;
+    static int floorToInt (double value) noexcept;
     int wrapIndexOnce (int index) const noexcept;
     double wrapPositionOnce (double value) const noexcept;
     double stepFlange (float ratio, double head) noexcept;
     float fadeInGain() noexcept;
     float continueOrFadeOut (float sample, double next, float ratio, double head) noexcept;
     void beginFadeOut (double fadeStart) noexcept;
-    float interpolate (const Utils::AbstractInterpolator& interpolator, float fraction, int index) const noexcept;
     void copyWrappedRegion (int regionStart) noexcept;
     void updateDoubleCopies() noexcept;
     void setPosition (double newPosition) noexcept;
@@ -153,3 +169,175 @@ private:
     // Holds a wrapped fade-out region; sized by prepare so that the audio thread never allocates.
     std::vector<float> fadeScratch;
 };
+
+//==============================================================================
+// The per-sample path, inline so that the shifter module's sample loop runs it without
+// calls; starting, resetting and copying fade regions stay out of line.
+
+inline int SpliceVoice::floorToInt (double value) noexcept
+{
+    // floor() as an int, without a library call (x86-64 has no rounding instruction before SSE4.1).
+    const int truncated = static_cast<int> (value);
+    return static_cast<double> (truncated) > value ? truncated - 1 : truncated;
+}
+
+inline int SpliceVoice::wrapIndexOnce (int index) const noexcept
+{
+    if (index < 0)
+        return index + length;
+
+    if (index >= length)
+        return index - length;
+
+    return index;
+}
+
+inline double SpliceVoice::wrapPositionOnce (double value) const noexcept
+{
+    if (value < 0.0)
+        return value + lengthAsDouble;
+
+    if (value >= lengthAsDouble)
+        return value - lengthAsDouble;
+
+    return value;
+}
+
+inline double SpliceVoice::stepFlange (float ratio, double head) noexcept
+{
+    // up >= 1 >= down: the faster and the slower of the two speeds.
+    const bool above = ratio > 1.0f;
+    const float up = above ? ratio : 1.0f / ratio;
+    const float down = above ? 1.0f / ratio : ratio;
+
+    if (state == FlangeCatchUp)
+    {
+        const double next = position + static_cast<double> (up);
+
+        if (fadeAsDouble > head - next)
+            state = FlangeFallBack;
+
+        return next;
+    }
+
+    const double next = position + static_cast<double> (down);
+
+    if (head - next > spanAsDouble)
+        state = FlangeCatchUp;
+
+    return next;
+}
+
+inline float SpliceVoice::fadeInGain() noexcept
+{
+    const double sinceStart = wrapPositionOnce (position - startIndexAsDouble);
+
+    if (fadeAsDouble > sinceStart)
+        return static_cast<float> (sinceStart / fadeAsDouble);
+
+    state = Sustain;
+    return 1.0f;
+}
+
+inline float SpliceVoice::continueOrFadeOut (float sample, double next, float ratio, double head) noexcept
+{
+    if (state == Sustain)
+    {
+        const double distance = head - next;
+
+        if (halfFadeAsDouble >= distance || distance >= spanAsDouble)
+            beginFadeOut (next);
+    }
+
+    if (state == FadePending)
+    {
+        // A fade-out position that wrapped past the end lies one buffer length further on.
+        const double limit = position - spanAsDouble > fadeOutPosition
+                                 ? fadeOutPosition + lengthAsDouble
+                                 : fadeOutPosition;
+
+        if (position >= limit)
+            state = FadeOut;
+    }
+
+    if (state == FadeOut)
+    {
+        const double unwrapped = fadeOutPosition > position ? position + lengthAsDouble : position;
+        sample *= static_cast<float> (1.0 - (unwrapped - fadeOutPosition) / fadeAsDouble);
+
+        if (unwrapped + static_cast<double> (ratio) >= fadeOutPosition + fadeAsDouble)
+            reset();
+    }
+
+    return sample;
+}
+
+inline void SpliceVoice::setPosition (double newPosition) noexcept
+{
+    // The index and fraction that the next read needs, worked out now so that the next read
+    // need not wait for them. The fraction is exact in double and rounded once to the
+    // interpolator's single precision.
+    position = newPosition;
+    positionIndex = floorToInt (newPosition);
+    positionFraction = static_cast<float> (newPosition - static_cast<double> (positionIndex));
+}
+
+inline void SpliceVoice::moveTo (double newPosition) noexcept
+{
+    // A step that left the buffer even after wrapping once (a flanger's inverse of a
+    // vanishing ratio, say) would put the next read outside it: the grain goes idle instead.
+    if (newPosition >= 0.0 && newPosition < lengthAsDouble)
+        setPosition (newPosition);
+    else
+        reset();
+}
+
+inline void SpliceVoice::beginFadeOut (double fadeStart) noexcept
+{
+    state = FadePending;
+    fadeEndIndex = wrapIndexOnce (floorToInt (fadeStart) + fade);
+    fadeOutPosition = wrapPositionOnce (fadeStart);
+}
+
+//==============================================================================
+template <typename Interpolator>
+KESTRUNE_ALWAYS_INLINE float SpliceVoice::readActive (float ratio, const Interpolator& interpolator) noexcept
+{
+    // A ratio that is not a number, not positive or longer than the buffer has no position
+    // to move to: the grain goes idle rather than compute an index from it.
+    if (! (ratio > 0.0f && static_cast<double> (ratio) < lengthAsDouble))
+    {
+        reset();
+        return 0.0f;
+    }
+
+    // The write head as seen from the position: one buffer length on when the head has wrapped.
+    const double head = static_cast<double> (position > static_cast<double> (writeIndex) ? writeIndex + length
+                                                                                         : writeIndex);
+    const int index = positionIndex;
+    const float fraction = positionFraction;
+
+    // Close to the head the interpolator would read samples that are not written yet.
+    float sample = (state >= FadeOut && static_cast<double> (interpolator.getHalfWidth()) >= head - position)
+                       ? buffer[index]
+                       : interpolator.interpolate (buffer, length, fraction, index);
+
+    if (state >= FlangeCatchUp)
+    {
+        moveTo (wrapPositionOnce (stepFlange (ratio, head)));
+        return sample;
+    }
+
+    const double next = position + static_cast<double> (ratio);
+
+    if (state == FadeIn)
+        sample *= fadeInGain();
+    else
+        sample = continueOrFadeOut (sample, next, ratio, head);
+
+    if (state <= Idle)
+        return 0.0f;
+
+    moveTo (wrapPositionOnce (next));
+    return sample;
+}

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 
 namespace
 {
@@ -504,25 +505,34 @@ void RovanelShifterAudioProcessor::processModules (juce::AudioBuffer<float>& wet
     }
 
     const int blockStart = writePosition;
-    const auto& sampleInterpolator = *interpolator;
 
-    for (int s = 0; s < n; ++s)
+    const auto runSamples = [&] (const auto& sampleInterpolator)
     {
-        // (writePosition + s) modulo the length; a piece is never longer than the buffer.
-        int idx = blockStart + s;
-
-        if (idx >= circularLength)
-            idx -= circularLength;
-
-        for (int i = 0; i < 2; ++i)
+        for (int s = 0; s < n; ++s)
         {
-            const float y = module[i]->processSample (blockStart, s, n, sampleInterpolator);
-            wet[i][s] = y;
+            // (writePosition + s) modulo the length; a piece is never longer than the buffer.
+            int idx = blockStart + s;
 
-            for (int t = 0; t < numTargets[i]; ++t)
-                targets[i][t][idx] += feedback[i] * y;
+            if (idx >= circularLength)
+                idx -= circularLength;
+
+            for (int i = 0; i < 2; ++i)
+            {
+                const float y = module[i]->processSample (blockStart, s, n, sampleInterpolator);
+                wet[i][s] = y;
+
+                for (int t = 0; t < numTargets[i]; ++t)
+                    targets[i][t][idx] += feedback[i] * y;
+            }
         }
-    }
+    };
+
+    // The interpolator is the five-point Lagrange one: given as its own (final) class, the
+    // grains call it directly, without virtual calls, and the compiler inlines it.
+    if (typeid (*interpolator) == typeid (LagrangeInterpolator))
+        runSamples (static_cast<const LagrangeInterpolator&> (*interpolator));
+    else
+        runSamples (*interpolator);
 
     for (int i = 0; i < 2; ++i)
         clipCircularRegion (ownChannel[i], n, feedbackClip);
