@@ -74,6 +74,20 @@ namespace
         return signal[(size_t) channel];
     }
 
+    /** Stereo in and out; false, with the benchmark marked as failed, when it is refused. */
+    bool setStereoLayout (RovanelShifterAudioProcessor& processor, benchmark::State& state)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (juce::AudioChannelSet::stereo());
+        layout.outputBuses.add (juce::AudioChannelSet::stereo());
+
+        if (processor.setBusesLayout (layout))
+            return true;
+
+        state.SkipWithError ("stereo in and out refused");
+        return false;
+    }
+
     //==============================================================================
     /** Points HOME, the XDG folders and the temporary folder at a scratch folder, so that
         the processor touches none of the user's files. */
@@ -143,15 +157,8 @@ namespace
     {
         RovanelShifterAudioProcessor processor;
 
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (juce::AudioChannelSet::stereo());
-        layout.outputBuses.add (juce::AudioChannelSet::stereo());
-
-        if (! processor.setBusesLayout (layout))
-        {
-            state.SkipWithError ("stereo in and out refused");
+        if (! setStereoLayout (processor, state))
             return;
-        }
 
         configure (processor, mode);
         processor.prepareToPlay (sampleRate, blockSize);
@@ -188,15 +195,8 @@ namespace
     void BM_ProcessorBlockOfOneSample (benchmark::State& state)
     {
         RovanelShifterAudioProcessor processor;
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (juce::AudioChannelSet::stereo());
-        layout.outputBuses.add (juce::AudioChannelSet::stereo());
-
-        if (! processor.setBusesLayout (layout))
-        {
-            state.SkipWithError ("stereo in and out refused");
+        if (! setStereoLayout (processor, state))
             return;
-        }
 
         configure (processor, Mode::normal);
         processor.prepareToPlay (sampleRate, 1);
@@ -449,15 +449,8 @@ namespace
         for (auto _ : state)
         {
             RovanelShifterAudioProcessor processor;
-            juce::AudioProcessor::BusesLayout layout;
-            layout.inputBuses.add (juce::AudioChannelSet::stereo());
-            layout.outputBuses.add (juce::AudioChannelSet::stereo());
-
-            if (! processor.setBusesLayout (layout))
-            {
-                state.SkipWithError ("stereo in and out refused");
+            if (! setStereoLayout (processor, state))
                 return;
-            }
 
             configure (processor, Mode::normal);
             processor.setRateAndBufferSizeDetails (rate, blockSize);
