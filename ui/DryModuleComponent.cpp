@@ -11,11 +11,6 @@ namespace
     constexpr int rightMargin = 12;
     constexpr int bottomMargin = 21;
 
-    juce::Image imageResource (const char* data, int size)
-    {
-        return juce::ImageCache::getFromMemory (data, size);
-    }
-
     void showCaption (juce::ImageComponent& caption, const juce::Image& image)
     {
         caption.setImage (image, juce::RectanglePlacement::centred);
@@ -26,11 +21,11 @@ DryModuleComponent::DryModuleComponent (juce::AudioProcessorValueTreeState& stat
     : dryLevelAttachment (state, "dryLvl", dryLevelKnob.knob),
       dryPanAttachment (state, "dryPan", dryPanKnob.knob)
 {
-    showCaption (levelCaption, imageResource (ImageData::labellevel_png, ImageData::labellevel_pngSize));
-    showCaption (panCaption, imageResource (ImageData::labelpan_png, ImageData::labelpan_pngSize));
+    showCaption (levelCaption, juce::ImageCache::getFromMemory (ImageData::labellevel_png, ImageData::labellevel_pngSize));
+    showCaption (panCaption, juce::ImageCache::getFromMemory (ImageData::labelpan_png, ImageData::labelpan_pngSize));
 
-    dryLevelKnob.setRingImage (imageResource (ImageData::gradlevel64_png, ImageData::gradlevel64_pngSize));
-    dryPanKnob.setRingImage (imageResource (ImageData::gradpan64_png, ImageData::gradpan64_pngSize));
+    dryLevelKnob.setRingImage (juce::ImageCache::getFromMemory (ImageData::gradlevel64_png, ImageData::gradlevel64_pngSize));
+    dryPanKnob.setRingImage (juce::ImageCache::getFromMemory (ImageData::gradpan64_png, ImageData::gradpan64_pngSize));
 
     for (auto* caption : { &levelCaption, &panCaption })
     {

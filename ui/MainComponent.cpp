@@ -17,11 +17,6 @@ namespace
     constexpr int switchSpacing = 44;
     constexpr int switchGroupGap = 12;
     constexpr int numberOfShifterPanels = 2;
-
-    juce::Image imageResource (const char* data, int size)
-    {
-        return juce::ImageCache::getFromMemory (data, size);
-    }
 }
 
 MainComponent::MainComponent (juce::AudioProcessorValueTreeState& state)
@@ -34,23 +29,23 @@ MainComponent::MainComponent (juce::AudioProcessorValueTreeState& state)
       pingPongAttachment (state, "pingPong", pingPongSwitch.getButton()),
       fbBothAttachment (state, "fbBoth", fbBothSwitch.getButton())
 {
-    backgroundComponent.setImage (imageResource (ImageData::background_png, ImageData::background_pngSize),
+    backgroundComponent.setImage (juce::ImageCache::getFromMemory (ImageData::background_png, ImageData::background_pngSize),
                                   juce::RectanglePlacement::centred);
     addAndMakeVisible (backgroundComponent);
 
     addAndMakeVisible (inputMeter);
     addAndMakeVisible (outputMeter);
 
-    inputCaption.setImage (imageResource (ImageData::labelinput_png, ImageData::labelinput_pngSize),
+    inputCaption.setImage (juce::ImageCache::getFromMemory (ImageData::labelinput_png, ImageData::labelinput_pngSize),
                            juce::RectanglePlacement::centred);
-    outputCaption.setImage (imageResource (ImageData::labeloutput_png, ImageData::labeloutput_pngSize),
+    outputCaption.setImage (juce::ImageCache::getFromMemory (ImageData::labeloutput_png, ImageData::labeloutput_pngSize),
                             juce::RectanglePlacement::centred);
-    stereoFeedbackCaption.setImage (imageResource (ImageData::labelstereofb_png, ImageData::labelstereofb_pngSize),
+    stereoFeedbackCaption.setImage (juce::ImageCache::getFromMemory (ImageData::labelstereofb_png, ImageData::labelstereofb_pngSize),
                                     juce::RectanglePlacement::centred);
-    shiftersLinkCaption.setImage (imageResource (ImageData::labelshifterslink_png, ImageData::labelshifterslink_pngSize),
+    shiftersLinkCaption.setImage (juce::ImageCache::getFromMemory (ImageData::labelshifterslink_png, ImageData::labelshifterslink_pngSize),
                                   juce::RectanglePlacement::centred);
 
-    const auto gainRing = imageResource (ImageData::gradgain64_png, ImageData::gradgain64_pngSize);
+    const auto gainRing = juce::ImageCache::getFromMemory (ImageData::gradgain64_png, ImageData::gradgain64_pngSize);
     inputKnob.setRingImage (gainRing);
     outputKnob.setRingImage (gainRing);
 
@@ -66,16 +61,16 @@ MainComponent::MainComponent (juce::AudioProcessorValueTreeState& state)
         addAndMakeVisible (*knob);
     }
 
-    monoSwitch.setLabelImage (imageResource (ImageData::labelmono_png, ImageData::labelmono_pngSize),
+    monoSwitch.setLabelImage (juce::ImageCache::getFromMemory (ImageData::labelmono_png, ImageData::labelmono_pngSize),
                               ToggleSwitchButtonContainer::right);
     addAndMakeVisible (monoSwitch);
 
     const std::pair<ToggleSwitchButtonContainer*, juce::Image> captionedBelow[] = {
-        { &pingPongSwitch, imageResource (ImageData::labelpingpong_png, ImageData::labelpingpong_pngSize) },
-        { &fbBothSwitch, imageResource (ImageData::labelboth_png, ImageData::labelboth_pngSize) },
-        { &revLinkSwitch, imageResource (ImageData::labelrevlink_png, ImageData::labelrevlink_pngSize) },
-        { &panLinkSwitch, imageResource (ImageData::labelpanlink_png, ImageData::labelpanlink_pngSize) },
-        { &linkSwitch, imageResource (ImageData::labellink_png, ImageData::labellink_pngSize) }
+        { &pingPongSwitch, juce::ImageCache::getFromMemory (ImageData::labelpingpong_png, ImageData::labelpingpong_pngSize) },
+        { &fbBothSwitch, juce::ImageCache::getFromMemory (ImageData::labelboth_png, ImageData::labelboth_pngSize) },
+        { &revLinkSwitch, juce::ImageCache::getFromMemory (ImageData::labelrevlink_png, ImageData::labelrevlink_pngSize) },
+        { &panLinkSwitch, juce::ImageCache::getFromMemory (ImageData::labelpanlink_png, ImageData::labelpanlink_pngSize) },
+        { &linkSwitch, juce::ImageCache::getFromMemory (ImageData::labellink_png, ImageData::labellink_pngSize) }
     };
 
     for (const auto& [container, image] : captionedBelow)

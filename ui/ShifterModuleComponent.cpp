@@ -22,11 +22,6 @@ namespace
     constexpr float centsPerOctave = 1200.0f;
     constexpr float centsPerMicroUnit = 50.0f;
 
-    juce::Image imageResource (const char* data, int size)
-    {
-        return juce::ImageCache::getFromMemory (data, size);
-    }
-
     juce::String parameterId (const char* word, int index)
     {
         return juce::String (word) + juce::String (index);
@@ -49,25 +44,25 @@ ShifterModuleComponent::ShifterModuleComponent (juce::AudioProcessorValueTreeSta
     setSize (panelWidth, panelHeight);
 
     const std::pair<juce::ImageComponent*, juce::Image> captions[] = {
-        { &pitchCaption, imageResource (ImageData::labelpitch_png, ImageData::labelpitch_pngSize) },
-        { &delayCaption, imageResource (ImageData::labeldelay_png, ImageData::labeldelay_pngSize) },
-        { &levelCaption, imageResource (ImageData::labellevel_png, ImageData::labellevel_pngSize) },
-        { &panCaption, imageResource (ImageData::labelpan_png, ImageData::labelpan_pngSize) },
-        { &feedbackCaption, imageResource (ImageData::labelfeedback_png, ImageData::labelfeedback_pngSize) },
-        { &hicutCaption, imageResource (ImageData::labelhicut_png, ImageData::labelhicut_pngSize) },
-        { &lfoCaption, imageResource (ImageData::labellfo_png, ImageData::labellfo_pngSize) }
+        { &pitchCaption, juce::ImageCache::getFromMemory (ImageData::labelpitch_png, ImageData::labelpitch_pngSize) },
+        { &delayCaption, juce::ImageCache::getFromMemory (ImageData::labeldelay_png, ImageData::labeldelay_pngSize) },
+        { &levelCaption, juce::ImageCache::getFromMemory (ImageData::labellevel_png, ImageData::labellevel_pngSize) },
+        { &panCaption, juce::ImageCache::getFromMemory (ImageData::labelpan_png, ImageData::labelpan_pngSize) },
+        { &feedbackCaption, juce::ImageCache::getFromMemory (ImageData::labelfeedback_png, ImageData::labelfeedback_pngSize) },
+        { &hicutCaption, juce::ImageCache::getFromMemory (ImageData::labelhicut_png, ImageData::labelhicut_pngSize) },
+        { &lfoCaption, juce::ImageCache::getFromMemory (ImageData::labellfo_png, ImageData::labellfo_pngSize) }
     };
 
     for (const auto& [caption, image] : captions)
         caption->setImage (image, juce::RectanglePlacement::centred);
 
-    pitchKnob.setRingImage (imageResource (ImageData::gradpitch96_png, ImageData::gradpitch96_pngSize));
-    delayKnob.setRingImage (imageResource (ImageData::graddelay96_png, ImageData::graddelay96_pngSize));
-    feedbackKnob.setRingImage (imageResource (ImageData::gradfeedback64_png, ImageData::gradfeedback64_pngSize));
-    lfoKnob.setRingImage (imageResource (ImageData::gradlfo64_png, ImageData::gradlfo64_pngSize));
-    hicutKnob.setRingImage (imageResource (ImageData::gradhicut64_png, ImageData::gradhicut64_pngSize));
-    wetPanKnob.setRingImage (imageResource (ImageData::gradpan64_png, ImageData::gradpan64_pngSize));
-    wetLevelKnob.setRingImage (imageResource (ImageData::gradlevel64_png, ImageData::gradlevel64_pngSize));
+    pitchKnob.setRingImage (juce::ImageCache::getFromMemory (ImageData::gradpitch96_png, ImageData::gradpitch96_pngSize));
+    delayKnob.setRingImage (juce::ImageCache::getFromMemory (ImageData::graddelay96_png, ImageData::graddelay96_pngSize));
+    feedbackKnob.setRingImage (juce::ImageCache::getFromMemory (ImageData::gradfeedback64_png, ImageData::gradfeedback64_pngSize));
+    lfoKnob.setRingImage (juce::ImageCache::getFromMemory (ImageData::gradlfo64_png, ImageData::gradlfo64_pngSize));
+    hicutKnob.setRingImage (juce::ImageCache::getFromMemory (ImageData::gradhicut64_png, ImageData::gradhicut64_pngSize));
+    wetPanKnob.setRingImage (juce::ImageCache::getFromMemory (ImageData::gradpan64_png, ImageData::gradpan64_pngSize));
+    wetLevelKnob.setRingImage (juce::ImageCache::getFromMemory (ImageData::gradlevel64_png, ImageData::gradlevel64_pngSize));
 
     for (const auto& [caption, image] : captions)
     {
@@ -97,9 +92,9 @@ ShifterModuleComponent::ShifterModuleComponent (juce::AudioProcessorValueTreeSta
     wetPanKnob.knob.textFromValueFunction = panValueToText;
 
     const std::pair<ToggleSwitchButtonContainer*, juce::Image> switches[] = {
-        { &microSwitch, imageResource (ImageData::labelmicro_png, ImageData::labelmicro_pngSize) },
-        { &vintageSwitch, imageResource (ImageData::labelmode_png, ImageData::labelmode_pngSize) },
-        { &flangeSwitch, imageResource (ImageData::labelflange_png, ImageData::labelflange_pngSize) }
+        { &microSwitch, juce::ImageCache::getFromMemory (ImageData::labelmicro_png, ImageData::labelmicro_pngSize) },
+        { &vintageSwitch, juce::ImageCache::getFromMemory (ImageData::labelmode_png, ImageData::labelmode_pngSize) },
+        { &flangeSwitch, juce::ImageCache::getFromMemory (ImageData::labelflange_png, ImageData::labelflange_pngSize) }
     };
 
     for (const auto& [container, image] : switches)
@@ -109,7 +104,7 @@ ShifterModuleComponent::ShifterModuleComponent (juce::AudioProcessorValueTreeSta
         addAndMakeVisible (*container);
     }
 
-    offSwitch.setLabelImage (imageResource (ImageData::labeloff_png, ImageData::labeloff_pngSize),
+    offSwitch.setLabelImage (juce::ImageCache::getFromMemory (ImageData::labeloff_png, ImageData::labeloff_pngSize),
                              ToggleSwitchButtonContainer::below);
     offSwitch.addListener (this);
     addAndMakeVisible (offSwitch);
