@@ -1,7 +1,9 @@
+#include "plugin/RovanelShifterAudioProcessor.h"
 #include "ui/DelayKnobSlider.h"
 #include "ui/MainLookAndFeel.h"
 #include "ui/PopupBubbleComponent.h"
 #include "ui/RotaryKnobContainer.h"
+#include "ui/ShifterModuleComponent.h"
 #include "ui/ToggleSwitchButton.h"
 
 #include "support/DisplayPointer.h"
@@ -365,6 +367,79 @@ TEST_F (KnobMouseTest, DeletingTheKnobWhileItsBubbleFadesIsSafe)
     EXPECT_EQ (bubble.getComponent(), nullptr) << "the bubble goes with its knob";
 
     runMessageLoopFor (400); // the bubble's timer would have ended the fade by now
+}
+
+//==============================================================================
+// The delay knob of a shifter module's panel, bound to a real processor's parameter by the panel's
+// attachment, as the editor shows it.
+class PanelKnobMouseTest : public KnobMouseTest
+{
+protected:
+    void SetUp() override
+    {
+        KnobMouseTest::SetUp();
+
+        if (IsSkipped() || HasFatalFailure())
+            return;
+
+        window.removeChildComponent (&container);
+        window.setBounds (1300, 600, ShifterModuleComponent::panelWidth, ShifterModuleComponent::panelHeight);
+        window.addAndMakeVisible (panel);
+        runMessageLoopFor (50);
+        moveTo ({ 5, 5 });
+    }
+
+    /** The panel's delay knob, ninth in its stacking order (after seven captions and the display). */
+    RotaryKnobSlider& delayKnob()
+    {
+        return dynamic_cast<RotaryKnobContainerBase&> (*panel.getChildComponent (8)).getKnob();
+    }
+
+    juce::Point<int> delayKnobCentre() { return window.getLocalPoint (&delayKnob(), delayKnob().getLocalBounds().getCentre()); }
+
+    void setFromHost (float milliseconds)
+    {
+        auto* parameter = processor.getValueTreeState()->getParameter ("delay1");
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (milliseconds));
+    }
+
+    float delayParameter() { return processor.getValueTreeState()->getRawParameterValue ("delay1")->load(); }
+
+    /** Presses with the keys, drags 25 pixels up and releases; the parameter's value at the end of
+        the drag. A second apart from any earlier press, so that no press counts as a double-click. */
+    float dragUpFrom500 (juce::ModifierKeys keys)
+    {
+        setFromHost (500.0f);
+        eventTime += 1000;
+
+        const auto at = delayKnobCentre();
+        press (at, keys);
+        dragBy (at, { 0, -24 }, keys);
+        send (at + juce::Point<int> (0, -25), keys.withFlags (juce::ModifierKeys::leftButtonModifier), false);
+        const auto value = delayParameter();
+        release (at + juce::Point<int> (0, -25), keys);
+        return value;
+    }
+
+    RovanelShifterAudioProcessor processor;
+    ShifterModuleComponent panel { *processor.getValueTreeState(), 1 };
+};
+
+TEST_F (PanelKnobMouseTest, AltAtThePressGivesTheSameAbsoluteDragAsCtrl)
+{
+    // 500 ms lies at 0.7 of the delay knob's travel; 25 pixels of the framework's 250 add 0.1, and
+    // 0.8 is 500 + 1000 x 0.1 / 0.3 = 833.3 ms, snapped to 830.
+    EXPECT_EQ (dragUpFrom500 (juce::ModifierKeys (juce::ModifierKeys::ctrlModifier)), 830.0f);
+    EXPECT_EQ (dragUpFrom500 (juce::ModifierKeys (juce::ModifierKeys::altModifier)), 830.0f) << "not returned to the default";
+
+    // Only a double-click returns the knob to its default.
+    eventTime += 1000;
+    const auto at = delayKnobCentre();
+    press (at);
+    release (at);
+    press (at);
+    release (at);
+    EXPECT_EQ (delayParameter(), 0.0f);
 }
 
 //==============================================================================
