@@ -119,6 +119,13 @@ void RotaryKnobSlider::mouseUp (const juce::MouseEvent& event)
         bubble->hideAfter (releaseHoldMs);
 }
 
+void RotaryKnobSlider::valueChanged()
+{
+    // Every change the slider announces (a drag, a double-click, the wheel, the host through the
+    // attachment) reaches the bubble while one is shown.
+    updateBubble();
+}
+
 //==============================================================================
 void RotaryKnobSlider::paint (juce::Graphics& g)
 {

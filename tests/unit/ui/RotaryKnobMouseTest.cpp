@@ -14,6 +14,8 @@
 
 #include <ImageData.h>
 
+#include <thread>
+
 // A knob in a window on the (virtual) display, driven by the framework's own mouse events through
 // the window's peer, the path real mouse input takes. The pointer itself is the display's: the
 // test puts it where each press happens, the knob moves it, and the display reports where it is
@@ -440,6 +442,39 @@ TEST_F (PanelKnobMouseTest, AltAtThePressGivesTheSameAbsoluteDragAsCtrl)
     press (at);
     release (at);
     EXPECT_EQ (delayParameter(), 0.0f);
+}
+
+TEST_F (PanelKnobMouseTest, BubbleFollowsEveryChangeOfTheValue)
+{
+    auto& knob = delayKnob();
+    const auto at = delayKnobCentre();
+    setFromHost (500.0f);
+
+    // A double-click back to the default.
+    press (at);
+    release (at);
+    press (at);
+    release (at);
+    ASSERT_EQ (delayParameter(), 0.0f);
+    ASSERT_NE (knob.getBubble(), nullptr);
+    EXPECT_EQ (knob.getBubble()->getText(), juce::String ("0 ms")) << "after a double-click";
+
+    // The wheel under the pointer.
+    juce::MouseWheelDetails wheel {};
+    wheel.deltaY = 0.1f;
+    eventTime += 20;
+    peer->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, at.toFloat(), eventTime, wheel);
+    ASSERT_GT (delayParameter(), 0.0f);
+    ASSERT_NE (knob.getBubble(), nullptr);
+    EXPECT_EQ (knob.getBubble()->getText(), knob.getTextFromValue (knob.getValue())) << "after the wheel";
+
+    // The host automates the parameter from its own thread while the pointer hovers.
+    moveTo (at + juce::Point<int> (1, 0));
+    std::thread ([this] { setFromHost (250.0f); }).join();
+    runMessageLoopUntil ([&knob] { return knob.getValue() == 250.0; }, 2000);
+    ASSERT_EQ (knob.getValue(), 250.0);
+    ASSERT_NE (knob.getBubble(), nullptr);
+    EXPECT_EQ (knob.getBubble()->getText(), juce::String ("250 ms")) << "after the host's change";
 }
 
 //==============================================================================
