@@ -171,6 +171,39 @@ TEST_F (KnobMouseTest, PressShowsAHeldBubbleUnderTheKnobThatFadesAfterRelease)
     EXPECT_TRUE (runMessageLoopUntil ([&knob] { return knob.getBubble() == nullptr; }, 3000));
 }
 
+TEST_F (KnobMouseTest, ReleasedBubbleStaysFourTicksThenFadesOverAQuarterSecond)
+{
+    auto& knob = container.knob;
+    const auto at = knobCentre();
+    press (at);
+    release (at);
+
+    // The message loop does not run here, so only these ticks count.
+    const auto tick = [&knob] (int count)
+    {
+        for (auto i = 0; i < count; ++i)
+            if (auto* bubble = knob.getBubble())
+                bubble->timerCallback();
+    };
+
+    auto* bubble = knob.getBubble();
+    ASSERT_NE (bubble, nullptr);
+
+    tick (4);
+    ASSERT_EQ (knob.getBubble(), bubble);
+    EXPECT_EQ (bubble->getAlpha(), 1.0f) << "100 ms held, in 33 ms ticks";
+
+    tick (1);
+    ASSERT_EQ (knob.getBubble(), bubble);
+    EXPECT_NEAR (bubble->getAlpha(), 0.868f, 1.0e-5f) << "33 ms of a 250 ms fade";
+
+    tick (6);
+    ASSERT_EQ (knob.getBubble(), bubble) << "still fading after seven ticks";
+
+    tick (1);
+    EXPECT_EQ (knob.getBubble(), nullptr) << "gone on the eighth";
+}
+
 TEST_F (KnobMouseTest, DragsSnapByTheDelayBands)
 {
     auto& knob = container.knob;
