@@ -84,6 +84,10 @@ void RotaryKnobSlider::mouseExit (const juce::MouseEvent&)
 
 void RotaryKnobSlider::mouseDown (const juce::MouseEvent& event)
 {
+    // The slider attachment makes a click with Alt return the knob to its default. On these knobs
+    // Alt, like Ctrl, gives the absolute drag, and only a double-click returns to the default.
+    setDoubleClickReturnValue (isDoubleClickReturnEnabled(), getDoubleClickReturnValue(), juce::ModifierKeys());
+
     juce::Slider::mouseDown (event);
     setMouseCursor (juce::MouseCursor::NoCursor);
     pressPosition = juce::Desktop::getMousePosition();
@@ -113,6 +117,13 @@ void RotaryKnobSlider::mouseUp (const juce::MouseEvent& event)
 
     if (isEnabled() && bubble != nullptr)
         bubble->hideAfter (releaseHoldMs);
+}
+
+void RotaryKnobSlider::valueChanged()
+{
+    // Every change the slider announces (a drag, a double-click, the wheel, the host through the
+    // attachment) reaches the bubble while one is shown.
+    updateBubble();
 }
 
 //==============================================================================

@@ -47,6 +47,9 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
 
+    /** Gives the bubble, if any, the new value's text. */
+    void valueChanged() override;
+
 private:
     juce::Image filmStrip;
     juce::Point<int> pressPosition;

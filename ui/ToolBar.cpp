@@ -5,6 +5,8 @@
 #include "data/PresetsLibrary.h"
 #include "platform/SystemLauncher.h"
 
+#include <utility>
+
 namespace
 {
     /** Icon frames of the tool-bar strip. */
@@ -23,6 +25,13 @@ namespace
         copyBToAIcon,
         settingsIcon
     };
+
+    /** Whether two entries are the same preset: user presets of the same name differ in the files
+        they keep, and a freed index may be given to a new preset. */
+    bool isSamePreset (const PresetEntry& a, const PresetEntry& b)
+    {
+        return a.index == b.index && a.file == b.file && a.nativePath == b.nativePath;
+    }
 
     const char* const newPresetName = "New preset";
     const char* const userGuideFileName = "UserGuide.pdf";
@@ -323,7 +332,9 @@ juce::String ToolBar::getDeleteMessage (const juce::String& presetName)
 
 void ToolBar::askDeletePreset()
 {
-    auto* alert = new juce::AlertWindow ("Warning", getDeleteMessage (presetsLibrary->getCurrentPreset().name),
+    presetToDelete = presetsLibrary->getCurrentPreset();
+
+    auto* alert = new juce::AlertWindow ("Warning", getDeleteMessage (presetToDelete.name),
                                          juce::MessageBoxIconType::WarningIcon, this);
 
     if (&alert->getLookAndFeel() != &getLookAndFeel())
@@ -344,7 +355,11 @@ void ToolBar::askDeletePreset()
 
 void ToolBar::confirmDeletePreset (int result)
 {
-    if (result != 1)
+    const auto named = std::exchange (presetToDelete, {});
+
+    // The user confirmed the preset the dialog named; a preset that has become current since
+    // (a host's program change or state restore) was never confirmed.
+    if (result != 1 || ! isSamePreset (named, presetsLibrary->getCurrentPreset()))
         return;
 
     if (! presetsLibrary->deleteCurrentPreset())

@@ -3,6 +3,7 @@
 #include "PresetButton.h"
 #include "ScopedMessageBox.h"
 #include "ToolBarButton.h"
+#include "data/PresetEntry.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -77,7 +78,8 @@ public:
     /** Saves the parameter state as a new user preset under the editor's text and selects it. */
     void commitPresetName();
 
-    /** Asks before deleting the current preset; "Delete" deletes it. */
+    /** Asks before deleting the current preset; "Delete" deletes it, but only while that preset
+        is still the current one (a host may have changed the program or restored a state since). */
     void askDeletePreset();
     void confirmDeletePreset (int result);
 
@@ -157,6 +159,9 @@ private:
     // with the tool bar, so that none outlives the editor (or the module, once the host unloads it).
     juce::Component::SafePointer<juce::AlertWindow> deleteConfirmation;
     ScopedMessageBox userGuideMessageBox;
+
+    // The preset the delete confirmation names, as it was when it was asked.
+    PresetEntry presetToDelete;
 
     // After a deletion the library's current preset is the deleted one's neighbour, which the
     // display does not name; until a preset is chosen again a save must not write over it.

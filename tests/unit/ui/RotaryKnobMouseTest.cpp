@@ -1,7 +1,9 @@
+#include "plugin/RovanelShifterAudioProcessor.h"
 #include "ui/DelayKnobSlider.h"
 #include "ui/MainLookAndFeel.h"
 #include "ui/PopupBubbleComponent.h"
 #include "ui/RotaryKnobContainer.h"
+#include "ui/ShifterModuleComponent.h"
 #include "ui/ToggleSwitchButton.h"
 
 #include "support/DisplayPointer.h"
@@ -11,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <ImageData.h>
+
+#include <thread>
 
 // A knob in a window on the (virtual) display, driven by the framework's own mouse events through
 // the window's peer, the path real mouse input takes. The pointer itself is the display's: the
@@ -165,6 +169,39 @@ TEST_F (KnobMouseTest, PressShowsAHeldBubbleUnderTheKnobThatFadesAfterRelease)
     // bubble stay 4 ticks and fade in 8.
     moveTo ({ 5, 5 });
     EXPECT_TRUE (runMessageLoopUntil ([&knob] { return knob.getBubble() == nullptr; }, 3000));
+}
+
+TEST_F (KnobMouseTest, ReleasedBubbleStaysFourTicksThenFadesOverAQuarterSecond)
+{
+    auto& knob = container.knob;
+    const auto at = knobCentre();
+    press (at);
+    release (at);
+
+    // The message loop does not run here, so only these ticks count.
+    const auto tick = [&knob] (int count)
+    {
+        for (auto i = 0; i < count; ++i)
+            if (auto* bubble = knob.getBubble())
+                bubble->timerCallback();
+    };
+
+    auto* bubble = knob.getBubble();
+    ASSERT_NE (bubble, nullptr);
+
+    tick (4);
+    ASSERT_EQ (knob.getBubble(), bubble);
+    EXPECT_EQ (bubble->getAlpha(), 1.0f) << "100 ms held, in 33 ms ticks";
+
+    tick (1);
+    ASSERT_EQ (knob.getBubble(), bubble);
+    EXPECT_NEAR (bubble->getAlpha(), 0.868f, 1.0e-5f) << "33 ms of a 250 ms fade";
+
+    tick (6);
+    ASSERT_EQ (knob.getBubble(), bubble) << "still fading after seven ticks";
+
+    tick (1);
+    EXPECT_EQ (knob.getBubble(), nullptr) << "gone on the eighth";
 }
 
 TEST_F (KnobMouseTest, DragsSnapByTheDelayBands)
@@ -365,6 +402,112 @@ TEST_F (KnobMouseTest, DeletingTheKnobWhileItsBubbleFadesIsSafe)
     EXPECT_EQ (bubble.getComponent(), nullptr) << "the bubble goes with its knob";
 
     runMessageLoopFor (400); // the bubble's timer would have ended the fade by now
+}
+
+//==============================================================================
+// The delay knob of a shifter module's panel, bound to a real processor's parameter by the panel's
+// attachment, as the editor shows it.
+class PanelKnobMouseTest : public KnobMouseTest
+{
+protected:
+    void SetUp() override
+    {
+        KnobMouseTest::SetUp();
+
+        if (IsSkipped() || HasFatalFailure())
+            return;
+
+        window.removeChildComponent (&container);
+        window.setBounds (1300, 600, ShifterModuleComponent::panelWidth, ShifterModuleComponent::panelHeight);
+        window.addAndMakeVisible (panel);
+        runMessageLoopFor (50);
+        moveTo ({ 5, 5 });
+    }
+
+    /** The panel's delay knob, ninth in its stacking order (after seven captions and the display). */
+    RotaryKnobSlider& delayKnob()
+    {
+        return dynamic_cast<RotaryKnobContainerBase&> (*panel.getChildComponent (8)).getKnob();
+    }
+
+    juce::Point<int> delayKnobCentre() { return window.getLocalPoint (&delayKnob(), delayKnob().getLocalBounds().getCentre()); }
+
+    void setFromHost (float milliseconds)
+    {
+        auto* parameter = processor.getValueTreeState()->getParameter ("delay1");
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (milliseconds));
+    }
+
+    float delayParameter() { return processor.getValueTreeState()->getRawParameterValue ("delay1")->load(); }
+
+    /** Presses with the keys, drags 25 pixels up and releases; the parameter's value at the end of
+        the drag. A second apart from any earlier press, so that no press counts as a double-click. */
+    float dragUpFrom500 (juce::ModifierKeys keys)
+    {
+        setFromHost (500.0f);
+        eventTime += 1000;
+
+        const auto at = delayKnobCentre();
+        press (at, keys);
+        dragBy (at, { 0, -24 }, keys);
+        send (at + juce::Point<int> (0, -25), keys.withFlags (juce::ModifierKeys::leftButtonModifier), false);
+        const auto value = delayParameter();
+        release (at + juce::Point<int> (0, -25), keys);
+        return value;
+    }
+
+    RovanelShifterAudioProcessor processor;
+    ShifterModuleComponent panel { *processor.getValueTreeState(), 1 };
+};
+
+TEST_F (PanelKnobMouseTest, AltAtThePressGivesTheSameAbsoluteDragAsCtrl)
+{
+    // 500 ms lies at 0.7 of the delay knob's travel; 25 pixels of the framework's 250 add 0.1, and
+    // 0.8 is 500 + 1000 x 0.1 / 0.3 = 833.3 ms, snapped to 830.
+    EXPECT_EQ (dragUpFrom500 (juce::ModifierKeys (juce::ModifierKeys::ctrlModifier)), 830.0f);
+    EXPECT_EQ (dragUpFrom500 (juce::ModifierKeys (juce::ModifierKeys::altModifier)), 830.0f) << "not returned to the default";
+
+    // Only a double-click returns the knob to its default.
+    eventTime += 1000;
+    const auto at = delayKnobCentre();
+    press (at);
+    release (at);
+    press (at);
+    release (at);
+    EXPECT_EQ (delayParameter(), 0.0f);
+}
+
+TEST_F (PanelKnobMouseTest, BubbleFollowsEveryChangeOfTheValue)
+{
+    auto& knob = delayKnob();
+    const auto at = delayKnobCentre();
+    setFromHost (500.0f);
+
+    // A double-click back to the default.
+    press (at);
+    release (at);
+    press (at);
+    release (at);
+    ASSERT_EQ (delayParameter(), 0.0f);
+    ASSERT_NE (knob.getBubble(), nullptr);
+    EXPECT_EQ (knob.getBubble()->getText(), juce::String ("0 ms")) << "after a double-click";
+
+    // The wheel under the pointer.
+    juce::MouseWheelDetails wheel {};
+    wheel.deltaY = 0.1f;
+    eventTime += 20;
+    peer->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, at.toFloat(), eventTime, wheel);
+    ASSERT_GT (delayParameter(), 0.0f);
+    ASSERT_NE (knob.getBubble(), nullptr);
+    EXPECT_EQ (knob.getBubble()->getText(), knob.getTextFromValue (knob.getValue())) << "after the wheel";
+
+    // The host automates the parameter from its own thread while the pointer hovers.
+    moveTo (at + juce::Point<int> (1, 0));
+    std::thread ([this] { setFromHost (250.0f); }).join();
+    runMessageLoopUntil ([&knob] { return knob.getValue() == 250.0; }, 2000);
+    ASSERT_EQ (knob.getValue(), 250.0);
+    ASSERT_NE (knob.getBubble(), nullptr);
+    EXPECT_EQ (knob.getBubble()->getText(), juce::String ("250 ms")) << "after the host's change";
 }
 
 //==============================================================================

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 
 namespace
@@ -632,6 +633,102 @@ namespace
         EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
         EXPECT_EQ (library().getUserPresets().size(), 2u);
     }
+
+    //==============================================================================
+    // While the confirmation is open the current preset may change under it: a host changes the
+    // program or restores a state, which names its user preset by name only.
+    enum class ChangeWhileAsked { none, hostProgram, otherSelected, stateRestored };
+
+    struct DeleteAfterChangeCase
+    {
+        const char* name;
+        ChangeWhileAsked change;
+        const char* otherFile;   // the user preset that becomes current, for the last two changes
+    };
+
+    void PrintTo (const DeleteAfterChangeCase& c, std::ostream* os) { *os << c.name; }
+
+    class ToolBarDeleteAfterAChange : public ToolBarTest, public ::testing::WithParamInterface<DeleteAfterChangeCase>
+    {
+    protected:
+        void SetUp() override
+        {
+            SKIP_OR_FAIL_WITHOUT_DISPLAY();
+
+            ToolBarTest::SetUp();
+            writeUserPreset ("First", 0.1f);
+            writeUserPreset ("Second", 0.2f);
+            // A second preset named "Second", in the file a second save under that name gives.
+            UserPresetFiles::write ("Second (2).preset", "{\"presetName\": \"Second\", \"pitch1\": 0.3}");
+            build();
+        }
+
+        juce::uint32 indexOfFile (const juce::String& fileName)
+        {
+            for (const auto& entry : library().getUserPresets())
+                if (entry.file.getFileName() == fileName)
+                    return entry.index;
+
+            ADD_FAILURE() << "no user preset keeps " << fileName;
+            return 0;
+        }
+    };
+
+    TEST_P (ToolBarDeleteAfterAChange, DeletesOnlyTheNamedPresetWhileItIsStillCurrent)
+    {
+        const auto& c = GetParam();
+
+        // The state a host saved while the other preset was current.
+        juce::MemoryBlock otherState;
+
+        if (c.otherFile != nullptr)
+        {
+            library().selectPreset (indexOfFile (c.otherFile), true);
+            processor->getStateInformation (otherState);
+        }
+
+        library().selectPreset (indexOfFile ("Second.preset"), true);
+        toolBar->getDeleteButton().triggerClick();
+        auto* alert = waitForAlert();
+        ASSERT_NE (alert, nullptr);
+
+        switch (c.change)
+        {
+            case ChangeWhileAsked::none:
+                break;
+
+            case ChangeWhileAsked::hostProgram:
+                processor->setCurrentProgram (3);
+                ASSERT_EQ (library().getCurrentIndex(), 3u);
+                break;
+
+            case ChangeWhileAsked::otherSelected:
+                library().selectPreset (indexOfFile (c.otherFile), true);
+                break;
+
+            case ChangeWhileAsked::stateRestored:
+                processor->setStateInformation (otherState.getData(), (int) otherState.getSize());
+                ASSERT_EQ (library().getCurrentIndex(), indexOfFile (c.otherFile)) << "the restored state names it";
+                break;
+        }
+
+        static_cast<juce::Component*> (alert)->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));   // "Delete"
+        runMessageLoopUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 2000);
+        runMessageLoopFor (20);
+
+        const auto deleted = c.change == ChangeWhileAsked::none;
+        EXPECT_EQ (UserPresetFiles::names().joinIntoString (", "),
+                   juce::String (deleted ? "First.preset, Second (2).preset" : "First.preset, Second (2).preset, Second.preset"));
+        EXPECT_EQ (library().getUserPresets().size(), deleted ? 2u : 3u);
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Changes, ToolBarDeleteAfterAChange, ::testing::Values (
+        DeleteAfterChangeCase { "NoChangeDeletesTheNamedPreset", ChangeWhileAsked::none, nullptr },
+        DeleteAfterChangeCase { "HostChangedTheProgram", ChangeWhileAsked::hostProgram, nullptr },
+        DeleteAfterChangeCase { "AnotherUserPresetSelected", ChangeWhileAsked::otherSelected, "First.preset" },
+        DeleteAfterChangeCase { "StateOfAnotherUserPresetRestored", ChangeWhileAsked::stateRestored, "First.preset" },
+        DeleteAfterChangeCase { "StateOfAPresetOfTheSameNameRestored", ChangeWhileAsked::stateRestored, "Second (2).preset" }),
+    [] (const auto& info) { return std::string (info.param.name); });
 
     //==============================================================================
     TEST_F (ToolBarTest, SettingsMenuListsZoomCheckGuideAndAbout)
