@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential g++ cmake ninja-build pkg-config git
+    build-essential g++ cmake ninja-build pkg-config git patch
     juce-modules-source juce-modules-source-data
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     libfreetype-dev libfontconfig1-dev libcurl4-openssl-dev

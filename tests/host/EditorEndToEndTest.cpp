@@ -250,4 +250,99 @@ namespace
         instance.reset();
         dataFolder().getChildFile ("Kestrune.cfg").deleteFile();
     }
+
+    /** One instance's window in the host: its editor in a desktop window at a place on the screen.
+        Deleting it closes the window the way a host does, by deleting the editor (the framework's
+        hosting then removes the plug-in's view). */
+    class PlacedWindow
+    {
+    public:
+        PlacedWindow (juce::AudioPluginInstance& instance, juce::Point<int> topLeft)
+            : editor (instance.createEditorIfNeeded())
+        {
+            if (editor == nullptr)
+                return;
+
+            window.setOpaque (true);
+            window.addAndMakeVisible (*editor);
+            window.setBounds (topLeft.x, topLeft.y, 1050, 242);
+            window.addToDesktop (0);
+            window.setVisible (true);
+        }
+
+        ~PlacedWindow()
+        {
+            if (editor != nullptr)
+                window.removeChildComponent (editor.get());
+
+            editor.reset();
+            window.removeFromDesktop();
+        }
+
+        /** Runs the message loop until the plug-in's view has its size; whether it got it. */
+        bool waitUntilShown() const
+        {
+            return editor != nullptr
+                && runMessageLoopUntil ([this] { return editor->getWidth() == 1050 && editor->getHeight() == 242; }, 5000);
+        }
+
+        juce::Point<int> getScreenPosition() const { return editor->getScreenPosition(); }
+
+    private:
+        juce::Component window;
+        std::unique_ptr<juce::AudioProcessorEditor> editor;
+    };
+
+    TEST (HostedWindows, TheOtherWindowStillAnswersClicksAfterOneCloses)
+    {
+        // Like most hosts, the framework's hosting gives every plug-in view the same run loop,
+        // which serves the plug-in's connection to the display while one of its views is open.
+        const DisplayPointer::ScopedUse pointerInUse;   // the test moves the display's one pointer
+        FakeInput input;
+
+        if (! input.isAvailable() || ! isDisplayAvailable())
+        {
+            if (VirtualDisplay::isRequired())
+                FAIL() << "no display with the XTest extension, although the test command gives the tests one";
+
+            GTEST_SKIP() << "needs a display with the XTest extension";
+        }
+
+        juce::String error;
+        auto closing = HostedPlugin::create (48000.0, 512, &error);
+        ASSERT_NE (closing, nullptr) << error;
+        auto staying = HostedPlugin::create (48000.0, 512, &error);
+        ASSERT_NE (staying, nullptr) << error;
+
+        // On the left, one above the other: below the windows that other tests open in the top
+        // left corner, clear of the bottom right corner that the test above uses, and with the
+        // parts clicked and looked at (the left of the tool bar) left of the screen's middle.
+        const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+        auto closingWindow = std::make_unique<PlacedWindow> (*closing, area.getTopLeft() + juce::Point<int> (40, 390));
+        PlacedWindow stayingWindow (*staying, area.getTopLeft() + juce::Point<int> (40, 650));
+        ASSERT_TRUE (closingWindow->waitUntilShown());
+        ASSERT_TRUE (stayingWindow.waitUntilShown());
+        runMessageLoopFor (500);   // the plug-in maps its windows
+
+        const auto origin = stayingWindow.getScreenPosition();
+        const auto nameArea = juce::Rectangle<int> (60, 4, 300, 16) + origin;
+        const auto presetName = [&staying] { return pluginState (*staying)["presetName"].toString(); };
+
+        // With both windows open, "next" steps to the first factory preset.
+        input.click (origin + nextButtonCentre);
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return presetName() == staying->getProgramName (1); }, 3000))
+            << "shown: " << presetName().toStdString();
+
+        closingWindow.reset();
+        runMessageLoopFor (300);
+
+        // The window left open still takes the click and draws the next preset's name.
+        const auto nameBefore = input.hashOfScreen (nameArea);
+        input.click (origin + nextButtonCentre);
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return presetName() == staying->getProgramName (2); }, 3000))
+            << "shown: " << presetName().toStdString();
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return input.hashOfScreen (nameArea) != nameBefore; }, 3000))
+            << "the preset name on screen did not change";
+        EXPECT_NE (nameBefore, 0);
+    }
 }
