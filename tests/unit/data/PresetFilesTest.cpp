@@ -140,6 +140,25 @@ namespace
         EXPECT_FLOAT_EQ (plainValue ("feedback1"), 10.0f);
     }
 
+    // A link whose target is missing is still something at that name: writing through it
+    // or over it would change what the user made there.
+    TEST_F (PresetFiles, ADanglingLinkAtTheNameCountsAsTaken)
+    {
+        const auto link = getPresetsFolder().getChildFile ("X.preset");
+        const auto missing = getPresetsFolder().getChildFile ("nowhere/missing.preset");
+        ASSERT_TRUE (missing.createSymbolicLink (link, true));
+        auto& library = start();
+
+        const auto index = library.savePresetAs ("X", parameters().copyState());
+
+        ASSERT_GT (index, 0);
+        EXPECT_EQ (library.getPreset ((juce::uint32) index).file.getFileName(), "X (2).preset");
+        EXPECT_TRUE (getPresetsFolder().getChildFile ("X (2).preset").existsAsFile());
+        EXPECT_TRUE (link.isSymbolicLink());
+        EXPECT_EQ (link.getLinkedTarget(), missing);
+        EXPECT_FALSE (missing.exists());
+    }
+
     TEST_F (PresetFiles, AreListedByFileNameWithTheNextIndexEach)
     {
         UserPresetFiles::write ("b.preset", R"({ "presetName": "Bee", "delay1": 2.0 })");

@@ -118,17 +118,34 @@ namespace
         }
     }
 
+    // Well-formed documents that expat would expand: a plain entity, and one that grows
+    // tenfold per level to a million bytes (below the size at which expat itself stops an
+    // expansion). Only the refusal of the document type declaration keeps them out.
     TEST_F (SettingsFileInput, XmlWithItsOwnEntitiesIsNotExpanded)
     {
-        std::string text = "<?xml version=\"1.0\"?>\n<!DOCTYPE PROPERTIES [ <!ENTITY a \"aaaaaaaaaa\">";
+        const std::string plain = "<?xml version=\"1.0\"?>\n<!DOCTYPE PROPERTIES [ <!ENTITY a \"1.25\"> ]>\n"
+                                  "<PROPERTIES><VALUE name=\"Scale\" val=\"&a;\"/></PROPERTIES>";
 
-        for (char c = 'b'; c <= 'j'; ++c)
-            text += std::string ("<!ENTITY ") + c + " \"" + std::string (10, '&') + "\">";
+        std::string growing = "<?xml version=\"1.0\"?>\n<!DOCTYPE PROPERTIES [ <!ENTITY a \"aaaaaaaaaa\">";
 
-        text += " ]>\n<PROPERTIES><VALUE name=\"Scale\" val=\"&j;\"/></PROPERTIES>";
-        store (bytesOf (text));
+        for (char c = 'b'; c <= 'f'; ++c)
+        {
+            growing += std::string ("<!ENTITY ") + c + " \"";
 
-        expectNoValues ("entity expansion");
+            for (int i = 0; i < 10; ++i)
+                growing += std::string ("&") + (char) (c - 1) + ";";
+
+            growing += "\">";
+        }
+
+        growing += " ]>\n<PROPERTIES><VALUE name=\"Scale\" val=\"&f;\"/></PROPERTIES>";
+
+        for (const auto& text : { plain, growing })
+        {
+            store (bytesOf (text));
+            expectNoValues (text.c_str());
+            EXPECT_EQ (stored(), bytesOf (text)) << "not rewritten: " << text;
+        }
     }
 
     //==============================================================================
