@@ -66,6 +66,9 @@ SharedBlock* SharedData::blockIfStillWhole()
 //==============================================================================
 bool SharedData::shouldRunAutomaticCheck()
 {
+    // Only the time that this call records can be taken back, never an earlier check's.
+    hasCheckMark = false;
+
     if (block == nullptr)
         return true;
 
@@ -79,11 +82,32 @@ bool SharedData::shouldRunAutomaticCheck()
     // Unsigned on purpose: a recorded time in the future gives a huge difference.
     if (now - block->lastAutoUpdateCheckMs > (juce::uint64) autoCheckIntervalMs)
     {
+        hasCheckMark = true;
+        myCheckMarkMs = now;
+        checkMarkBeforeMs = block->lastAutoUpdateCheckMs;
         block->lastAutoUpdateCheckMs = now;
         return true;
     }
 
     return false;
+}
+
+void SharedData::withdrawAutomaticCheck()
+{
+    if (! hasCheckMark || block == nullptr)
+        return;
+
+    const Utils::FileLock::ScopedHold hold (lock);
+
+    if (! hold.isHeld() || blockIfStillWhole() == nullptr)
+        return;
+
+    // Only while the block still holds this instance's time: a later one is another instance's
+    // check, which must go on counting.
+    if (block->lastAutoUpdateCheckMs == myCheckMarkMs)
+        block->lastAutoUpdateCheckMs = checkMarkBeforeMs;
+
+    hasCheckMark = false;
 }
 
 //==============================================================================

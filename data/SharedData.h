@@ -42,6 +42,13 @@ public:
         records now. Always true without a block or when the lock cannot be had. */
     bool shouldRunAutomaticCheck();
 
+    /** Takes back the time that this instance's last shouldRunAutomaticCheck() recorded, for a
+        check that ended without a result (its window closed first), so that it does not count
+        toward the six hours: the time recorded before it is put back. A time that another
+        instance has recorded since stays. Does nothing without a block, without the lock, or
+        when this instance has no recorded time to take back. */
+    void withdrawAutomaticCheck();
+
     /** The lock of the block, for the settings file and the preset files. */
     Utils::FileLock& getLock() noexcept                 { return lock; }
 
@@ -86,6 +93,9 @@ private:
     juce::uint32 mySlot = 0;
 
     juce::uint64 myRegistrationMs = 0;  ///< the time written into this instance's slot
+    bool hasCheckMark = false;          ///< the last shouldRunAutomaticCheck() recorded a time
+    juce::uint64 myCheckMarkMs = 0;     ///< the time it recorded
+    juce::uint64 checkMarkBeforeMs = 0; ///< the time it replaced
     juce::File sharedFile;              ///< where the block was mapped from (and is deleted)
     Clock clock;
 

@@ -75,6 +75,11 @@ RovanelShifterAudioProcessorEditor::~RovanelShifterAudioProcessorEditor()
 {
     versionChecking.cancel();
 
+    // A check that ends without a result (a host that makes a view only to release it at once,
+    // a window closed quickly) does not count toward the six hours: the next window checks.
+    if (automaticCheckAwaitingResult)
+        audioProcessor.getSharedData().withdrawAutomaticCheck();
+
     customResizer.reset();
 
     setLookAndFeel (nullptr);
@@ -116,8 +121,13 @@ void RovanelShifterAudioProcessorEditor::showAboutWindow()
 //==============================================================================
 void RovanelShifterAudioProcessorEditor::checkForUpdates (bool automatic)
 {
-    if (automatic && ! audioProcessor.getSharedData().shouldRunAutomaticCheck())
-        return;
+    if (automatic)
+    {
+        if (! audioProcessor.getSharedData().shouldRunAutomaticCheck())
+            return;
+
+        automaticCheckAwaitingResult = true;
+    }
 
     toolBar.setCheckingForUpdates (true);
 
@@ -129,6 +139,11 @@ void RovanelShifterAudioProcessorEditor::checkForUpdates (bool automatic)
 
 void RovanelShifterAudioProcessorEditor::showVersionResult (VersionChecking::VersionResult result, bool automatic)
 {
+    // Any result counts, a failure too (an offline machine would otherwise run the reachability
+    // probe at every opening), and so does the one that a manual check asked for during the
+    // automatic one receives in its place.
+    automaticCheckAwaitingResult = false;
+
     // The address comes from the network: only a web page is ever handed to the browser.
     const auto offersDownload = result.downloadUrl.isNotEmpty() && Utils::SystemLauncher::isWebAddress (result.downloadUrl);
 

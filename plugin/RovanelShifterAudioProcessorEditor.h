@@ -49,7 +49,8 @@ public:
     static constexpr const char* scaleSettingKey = "Scale";
 
     /** Starts a version check. An automatic one runs only when none ran in the last six hours
-        and speaks only when a newer version is offered; a manual one always answers in a box. */
+        and speaks only when a newer version is offered; one that the closing editor leaves
+        without a result does not count. A manual one always answers in a box. */
     void checkForUpdates (bool automatic);
 
     /** Shows the outcome of a check: an update button after an automatic check that found a
@@ -95,6 +96,9 @@ private:
     VersionChecking versionChecking;
     ScopedMessageBox messageBox;
     float lastGlobalScale = 1.0f;
+
+    // An automatic check that passed the throttle and whose result has not been handled yet.
+    bool automaticCheckAwaitingResult = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RovanelShifterAudioProcessorEditor)
 };

@@ -1,5 +1,5 @@
 #include "support/DisplayRequirement.h"
-#include "FakePointer.h"
+#include "FakeInput.h"
 #include "HostedPlugin.h"
 #include "support/DisplayPointer.h"
 #include "support/LoopbackHttpServer.h"
@@ -7,118 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <dlfcn.h>
-
 // The built bundle's window, opened through the framework's VST3 hosting on the (virtual) display
 // and driven by real mouse clicks and key presses from the X server's test extension: the
 // plug-in's own copy of the framework receives them as from a user.
 namespace
 {
-    /** Key presses through the X test extension, and a look at the screen's pixels; libX11 and
-        libXtst are loaded at run time like the framework loads libX11. Clicks go through
-        FakePointer. */
-    class FakeInput
-    {
-    public:
-        FakeInput()
-        {
-            const char* displayName = std::getenv ("DISPLAY");
-            x11 = ::dlopen ("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL);
-            xtst = ::dlopen ("libXtst.so.6", RTLD_LAZY | RTLD_GLOBAL);
-
-            if (displayName == nullptr || x11 == nullptr || xtst == nullptr)
-                return;
-
-            openDisplay = reinterpret_cast<OpenDisplay> (::dlsym (x11, "XOpenDisplay"));
-            closeDisplay = reinterpret_cast<CloseDisplay> (::dlsym (x11, "XCloseDisplay"));
-            flush = reinterpret_cast<Flush> (::dlsym (x11, "XFlush"));
-            keysymToKeycode = reinterpret_cast<KeysymToKeycode> (::dlsym (x11, "XKeysymToKeycode"));
-            fakeKey = reinterpret_cast<FakeKey> (::dlsym (xtst, "XTestFakeKeyEvent"));
-            defaultRootWindow = reinterpret_cast<DefaultRootWindow> (::dlsym (x11, "XDefaultRootWindow"));
-            getImage = reinterpret_cast<GetImage> (::dlsym (x11, "XGetImage"));
-            xFree = reinterpret_cast<XFree> (::dlsym (x11, "XFree"));
-
-            if (openDisplay && closeDisplay && flush && keysymToKeycode && fakeKey
-                && defaultRootWindow && getImage && xFree)
-                display = openDisplay (displayName);
-        }
-
-        ~FakeInput()
-        {
-            if (display != nullptr)
-                closeDisplay (display);
-        }
-
-        bool isAvailable() const noexcept { return display != nullptr && FakePointer::isAvailable(); }
-
-        void click (juce::Point<int> screenPosition)
-        {
-            FakePointer::moveTo (screenPosition);
-            runMessageLoopFor (100);
-            FakePointer::pressLeftButton();
-            runMessageLoopFor (50);
-            FakePointer::releaseLeftButton();
-            runMessageLoopFor (200);
-        }
-
-        void pressReturn()
-        {
-            const auto code = keysymToKeycode (display, 0xff0d);   // XK_Return
-            fakeKey (display, code, 1, 0);
-            flush (display);
-            runMessageLoopFor (50);
-            fakeKey (display, code, 0, 0);
-            flush (display);
-            runMessageLoopFor (200);
-        }
-
-        /** The pixels the display shows in a screen rectangle, as one hash (0 when unreadable). */
-        juce::int64 hashOfScreen (juce::Rectangle<int> area)
-        {
-            // The leading fields of Xlib's XImage, in its order.
-            struct ImagePrefix
-            {
-                int width, height, xoffset, format;
-                char* data;
-                int byteOrder, bitmapUnit, bitmapBitOrder, bitmapPad, depth, bytesPerLine, bitsPerPixel;
-            };
-
-            auto* image = static_cast<ImagePrefix*> (getImage (display, defaultRootWindow (display), area.getX(), area.getY(),
-                                                               (unsigned int) area.getWidth(), (unsigned int) area.getHeight(),
-                                                               ~0ul, 2 /* ZPixmap */));
-            if (image == nullptr)
-                return 0;
-
-            const auto hash = juce::String::toHexString (image->data, image->bytesPerLine * image->height, 0).hashCode64();
-            xFree (image->data);
-            xFree (image);
-            return hash;
-        }
-
-    private:
-        using OpenDisplay = void* (*) (const char*);
-        using DefaultRootWindow = unsigned long (*) (void*);
-        using GetImage = void* (*) (void*, unsigned long, int, int, unsigned int, unsigned int, unsigned long, int);
-        using XFree = int (*) (void*);
-        using CloseDisplay = int (*) (void*);
-        using Flush = int (*) (void*);
-        using KeysymToKeycode = unsigned char (*) (void*, unsigned long);
-        using FakeKey = int (*) (void*, unsigned int, int, unsigned long);
-
-        void* x11 = nullptr;
-        void* xtst = nullptr;
-        void* display = nullptr;
-        OpenDisplay openDisplay = nullptr;
-        CloseDisplay closeDisplay = nullptr;
-        Flush flush = nullptr;
-        KeysymToKeycode keysymToKeycode = nullptr;
-        FakeKey fakeKey = nullptr;
-        DefaultRootWindow defaultRootWindow = nullptr;
-        GetImage getImage = nullptr;
-        XFree xFree = nullptr;
-    };
-
     /** The plug-in's own JSON state, out of the host's saved state. */
     juce::var pluginState (juce::AudioPluginInstance& instance)
     {

@@ -343,6 +343,77 @@ TEST_F (SharedDataTest, ARecordedCheckInTheFutureCountsAsLongAgo)
     EXPECT_EQ (readStoredBlock().lastAutoUpdateCheckMs(), startMs);
 }
 
+//==============================================================================
+// A check whose window closed before its result was handled takes its time back.
+TEST_F (SharedDataTest, AWithdrawnCheckPutsBackTheTimeBeforeIt)
+{
+    SharedBlock block {};
+    block.lastAutoUpdateCheckMs = startMs - sixHoursMs - 1;
+    storeBlock (block);
+
+    SharedData first (clock.get());
+    SharedData second (clock.get());
+    ASSERT_TRUE (first.shouldRunAutomaticCheck());
+    ASSERT_EQ (readStoredBlock().lastAutoUpdateCheckMs(), startMs);
+
+    first.withdrawAutomaticCheck();
+    EXPECT_EQ (readStoredBlock().lastAutoUpdateCheckMs(), startMs - sixHoursMs - 1);
+    EXPECT_TRUE (second.shouldRunAutomaticCheck()) << "the withdrawn check still throttled the next one";
+
+    first.withdrawAutomaticCheck();
+    EXPECT_EQ (readStoredBlock().lastAutoUpdateCheckMs(), startMs) << "a second withdrawal undid another instance's check";
+}
+
+TEST_F (SharedDataTest, AWithdrawalKeepsTheCheckAnotherInstanceRecordedSince)
+{
+    SharedData first (clock.get());
+    SharedData second (clock.get());
+    ASSERT_TRUE (first.shouldRunAutomaticCheck());
+
+    clock.now += sixHoursMs + 1;
+    ASSERT_TRUE (second.shouldRunAutomaticCheck());
+
+    first.withdrawAutomaticCheck();
+    EXPECT_EQ (readStoredBlock().lastAutoUpdateCheckMs(), clock.now);
+    EXPECT_FALSE (first.shouldRunAutomaticCheck()) << "the other instance's check no longer throttles";
+}
+
+TEST_F (SharedDataTest, AWithdrawalWithoutACheckOfItsOwnChangesNothing)
+{
+    SharedData first (clock.get());
+    SharedData second (clock.get());
+
+    second.withdrawAutomaticCheck();   // never asked
+    EXPECT_EQ (readStoredBlock().lastAutoUpdateCheckMs(), 0u);
+
+    ASSERT_TRUE (first.shouldRunAutomaticCheck());
+    ASSERT_FALSE (second.shouldRunAutomaticCheck());
+    second.withdrawAutomaticCheck();   // throttled: it ran no check
+    EXPECT_EQ (readStoredBlock().lastAutoUpdateCheckMs(), startMs);
+
+    // A check that had its result stays, also when the same instance is throttled later on.
+    clock.now += 1000;
+    ASSERT_FALSE (first.shouldRunAutomaticCheck());
+    first.withdrawAutomaticCheck();
+    EXPECT_EQ (readStoredBlock().lastAutoUpdateCheckMs(), startMs);
+}
+
+TEST_F (SharedDataTest, AWithdrawalWithoutABlockTouchesNoFile)
+{
+    const juce::MemoryBlock shortContent (16, true);
+    ASSERT_TRUE (sharedFile().replaceWithData (shortContent.getData(), shortContent.getSize()));
+
+    SharedData instance (clock.get());
+    ASSERT_FALSE (instance.hasBlock());
+    ASSERT_TRUE (instance.shouldRunAutomaticCheck());
+    instance.withdrawAutomaticCheck();
+    EXPECT_TRUE (instance.shouldRunAutomaticCheck());
+
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (sharedFile().loadFileAsData (bytes));
+    EXPECT_EQ (bytes, shortContent);
+}
+
 TEST_F (SharedDataTest, InstancesBeyondThirtyTwoStayUnregisteredButUseTheBlock)
 {
     std::vector<std::unique_ptr<SharedData>> instances;

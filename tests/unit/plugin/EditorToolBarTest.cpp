@@ -352,6 +352,75 @@ namespace
     }
 
     //==============================================================================
+    /** How the automatic check of a processor's first editor ends, and whether the processor's
+        next editor, within six hours, checks again. */
+    struct FirstCheckEnd
+    {
+        enum class Way
+        {
+            editorClosedBeforeTheReply,
+            newerVersionShown,
+            noConnection,
+            manualCheckTookTheResult
+        };
+
+        const char* name;
+        Way way;
+        bool nextEditorChecks;
+    };
+
+    class EditorFirstCheckEnd : public EditorMessageBoxTest, public ::testing::WithParamInterface<FirstCheckEnd> {};
+
+    TEST_P (EditorFirstCheckEnd, OnlyAResultCountsTowardTheSixHours)
+    {
+        using Way = FirstCheckEnd::Way;
+
+        switch (GetParam().way)
+        {
+            case Way::editorClosedBeforeTheReply:
+                serve (reply (newerReply, true));
+                openEditor();
+                ASSERT_TRUE (server->waitForRequests (1, 5000));
+                break;
+
+            case Way::newerVersionShown:
+                serve (reply (newerReply));
+                openEditor();
+                ASSERT_TRUE (waitForResult());
+                EXPECT_TRUE (toolBar().getUpdateButton().isVisible());
+                break;
+
+            case Way::noConnection:
+                serveNothing();
+                openEditor();
+                ASSERT_TRUE (waitForResult());
+                break;
+
+            case Way::manualCheckTookTheResult:
+                // The one running request's result goes to the manual check asked for last.
+                serve (reply (latestReply, true));
+                openEditor();
+                ASSERT_TRUE (server->waitForRequests (1, 5000));
+                editor->checkForUpdates (false);
+                server->release();
+                ASSERT_TRUE (waitForResult());
+                EXPECT_NE (editor->getMessageBox(), nullptr);
+                break;
+        }
+
+        editor.reset();
+        openEditor();
+        EXPECT_EQ (toolBar().isCheckingForUpdates(), GetParam().nextEditorChecks);
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Editor, EditorFirstCheckEnd, ::testing::Values (
+        FirstCheckEnd { "EditorClosedBeforeTheReply", FirstCheckEnd::Way::editorClosedBeforeTheReply, true },
+        FirstCheckEnd { "NewerVersionShown", FirstCheckEnd::Way::newerVersionShown, false },
+        FirstCheckEnd { "NoConnection", FirstCheckEnd::Way::noConnection, false },
+        FirstCheckEnd { "ManualCheckTookTheResult", FirstCheckEnd::Way::manualCheckTookTheResult, false }),
+        [] (const auto& info) { return std::string (info.param.name); });
+
+    //==============================================================================
     TEST_F (EditorMessageBoxTest, AboutOpensOneWindowThatTheEditorClosesWithIt)
     {
         serve (reply (latestReply));
