@@ -210,10 +210,13 @@ TEST_F (FileLockTest, GivesUpAfterItsMaximumWait)
     Utils::FileLock holder (lockFile);
     ASSERT_TRUE (holder.enter());
 
-    Utils::FileLock waiter (lockFile, 300);
+    // A second: half a second's lateness on a busy machine passes, a doubled wait does not.
+    Utils::FileLock waiter (lockFile, 1000);
     const auto start = juce::Time::getMillisecondCounterHiRes();
     EXPECT_FALSE (waiter.enter());
-    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - start, 299.0) << "gave up before its maximum wait";
+    const auto waitedMs = millisecondsSince (start);
+    EXPECT_GE (waitedMs, 999.0) << "gave up before its maximum wait";
+    EXPECT_LE (waitedMs, 1500.0) << "waited far beyond its maximum wait";
 
     holder.exit();
     EXPECT_TRUE (waiter.enter()) << "a refused object can still take the lock later";
