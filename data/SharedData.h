@@ -14,7 +14,10 @@
     instance of the user's, in this process or another, takes in turn; the settings file
     and the preset files take the same lock, so none of their file operations overlaps
     another instance's. No wait for the lock lasts more than a second: a step that cannot
-    have it is skipped.
+    have it is skipped. Once a wait has run out, the process's instances try the lock for
+    a few milliseconds only until one of them takes it again, so that a lock that another
+    process never lets go costs one wait of a second, not one in every step of every
+    instance.
 
     Without a usable block (no private temporary folder, no lock when the instance starts,
     a failed mapping, a link or someone else's file at the block's path, a file shorter

@@ -1,6 +1,7 @@
 #include "FileLock.h"
 
 #include <chrono>
+#include <map>
 
 #if JUCE_WINDOWS
  #include <windows.h>
@@ -17,6 +18,10 @@ namespace
     /** Between two tries for a file lock that someone else holds. Holders keep the lock
         only for one small file operation, so a short pause wastes little. */
     constexpr int retryPauseMs = 2;
+
+    /** How long an enter tries while the process takes the lock for stuck: enough for a
+        few tries, and for a holder that has come back to finish a small file operation. */
+    constexpr int briefWaitMs = 10;
 
     double nowMs()
     {
@@ -119,9 +124,63 @@ namespace
 
 namespace Utils
 {
+/** Whether a wait for the lock file has run out since one of the process's objects last
+    took it. The takes are counted, so that a wait can tell whether the lock was taken,
+    and so seen free, while it waited. */
+class FileLock::Sightings
+{
+public:
+    struct Look
+    {
+        juce::uint64 takes;
+        bool stuck;
+    };
+
+    /** The record of the lock file, one for all objects of the process on that file. */
+    static Sightings& of (const juce::File& lockFile)
+    {
+        // Never erased, so that every object's reference stays valid; a process uses
+        // only a few lock files.
+        static std::mutex registryMutex;
+        static std::map<juce::String, Sightings> registry;
+
+        const std::scoped_lock hold (registryMutex);
+        return registry[lockFile.getFullPathName()];
+    }
+
+    Look look() const
+    {
+        const std::scoped_lock hold (mutex);
+        return { takes, stuck };
+    }
+
+    void noteTaken()
+    {
+        const std::scoped_lock hold (mutex);
+        ++takes;
+        stuck = false;
+    }
+
+    /** A wait that began when `takesBefore` takes had been counted has run out. */
+    void noteWaitRanOut (juce::uint64 takesBefore)
+    {
+        const std::scoped_lock hold (mutex);
+
+        if (takes == takesBefore)
+            stuck = true;
+    }
+
+private:
+    mutable std::mutex mutex;
+    juce::uint64 takes = 0;
+    bool stuck = false;
+};
+
+//==============================================================================
 FileLock::FileLock (const juce::File& fileToLock, int maximumWait)
     : lockFile (fileToLock),
-      maximumWaitMs (juce::jmax (0, maximumWait))
+      maximumWaitMs (juce::jmax (0, maximumWait)),
+      sightings (Sightings::of (fileToLock))
 {
 }
 
@@ -136,16 +195,32 @@ FileLock::~FileLock()
 
 bool FileLock::enter()
 {
-    const auto deadline = nowMs() + maximumWaitMs;
+    const auto seen = sightings.look();
+    const auto waitMs = seen.stuck ? juce::jmin (maximumWaitMs, briefWaitMs) : maximumWaitMs;
+    const auto deadline = nowMs() + waitMs;
 
+    // Another thread of this object keeps this one out only while it waits for the file
+    // (briefly too while the file is taken for stuck) or holds it: this wait stays full.
     if (! holderThread.try_lock_for (std::chrono::milliseconds (maximumWaitMs)))
         return false;
 
-    if (holdCount > 0 || lockFileUntil (deadline))
+    if (holdCount > 0)
     {
         ++holdCount;
         return true;
     }
+
+    const auto outcome = lockFileUntil (deadline);
+
+    if (outcome == Outcome::taken)
+    {
+        sightings.noteTaken();
+        ++holdCount;
+        return true;
+    }
+
+    if (outcome == Outcome::ranOut)
+        sightings.noteWaitRanOut (seen.takes);
 
     holderThread.unlock();
     return false;
@@ -164,15 +239,15 @@ void FileLock::exit()
     holderThread.unlock();
 }
 
-bool FileLock::lockFileUntil (double deadlineMs)
+FileLock::Outcome FileLock::lockFileUntil (double deadlineMs)
 {
     if (lockFile.getFullPathName().isEmpty())
-        return false;
+        return Outcome::refused;
 
     const auto file = openLockFile (lockFile);
 
     if (file == noHandle)
-        return false;
+        return Outcome::refused;
 
     for (;;)
     {
@@ -181,19 +256,25 @@ bool FileLock::lockFileUntil (double deadlineMs)
         if (attempt == Attempt::locked)
         {
             fileHandle = file;
-            return true;
+            return Outcome::taken;
+        }
+
+        if (attempt == Attempt::failed)
+        {
+            closeLockFile (file);
+            return Outcome::refused;
         }
 
         const auto remaining = deadlineMs - nowMs();
 
-        if (attempt == Attempt::failed || remaining <= 0)
-            break;
+        if (remaining <= 0)
+        {
+            closeLockFile (file);
+            return Outcome::ranOut;
+        }
 
         juce::Thread::sleep (juce::jmin (retryPauseMs, juce::roundToInt (std::ceil (remaining))));
     }
-
-    closeLockFile (file);
-    return false;
 }
 
 void FileLock::unlockFile()

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 namespace
 {
     class ProcessorSettings : public ::testing::Test
@@ -92,4 +95,41 @@ TEST (ProcessorSharedLock, HeldElsewhereItDelaysConstructionAndDestructionOnlyBr
     processor.reset();
     EXPECT_LT (juce::Time::getMillisecondCounter() - started, boundMs) << "destruction waited for the holder";
     EXPECT_FALSE (getDataFolder().getChildFile ("Kestrune.cfg").exists());
+}
+
+TEST (ProcessorSharedLock, HeldElsewhereForGoodItCostsTenInstancesOneWaitAndIsTakenOnceLetGo)
+{
+    // A wait of a second in each of the three steps that take the lock would be 30 s;
+    // one wait in all, and brief tries after it, stay far below.
+    constexpr juce::uint32 boundMs = 6000;
+
+    SharedLockHolder holder;
+    ASSERT_TRUE (holder.start (120000));
+
+    std::vector<std::unique_ptr<RovanelShifterAudioProcessor>> processors;
+    const auto started = juce::Time::getMillisecondCounter();
+
+    for (int i = 0; i < 10; ++i)
+        processors.push_back (std::make_unique<RovanelShifterAudioProcessor>());
+
+    EXPECT_LT (juce::Time::getMillisecondCounter() - started, boundMs) << "every instance waited for the lock held for good";
+
+    for (const auto& processor : processors)
+        EXPECT_FALSE (processor->getSharedData().hasBlock());
+
+    processors.clear();
+    holder.stop();
+
+    {
+        RovanelShifterAudioProcessor afterTheHolder;
+        EXPECT_TRUE (afterTheHolder.getSharedData().hasBlock()) << "the lock, free again, was not taken";
+    }
+
+    // Seen free, the lock is waited for again while it is merely busy.
+    SharedLockHolder briefHolder;
+    ASSERT_TRUE (briefHolder.start (400));
+
+    RovanelShifterAudioProcessor patient;
+    EXPECT_TRUE (patient.getSharedData().hasBlock()) << "did not wait for a lock held briefly elsewhere";
+    ASSERT_TRUE (briefHolder.finish());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/SharedData.h"
 #include "support/TestEnvironment.h"
 
 /** Another process that holds the shared block's lock for a while: the
@@ -17,6 +18,15 @@ public:
     /** Starts the holder and waits until it holds the lock; false when it never did. */
     bool start (int holdMilliseconds)
     {
+        // Taken once first, so that the process has seen the lock free: a wait that ran
+        // out in an earlier test of this process shortens no wait of this one.
+        {
+            Utils::FileLock lock (SharedData::getLockFile());
+
+            if (lock.enter())
+                lock.exit();
+        }
+
         readyFile = TestEnvironment::getScratchFolder().getNonexistentChildFile ("lock-held", ".txt", false);
         releaseFile = TestEnvironment::getScratchFolder().getNonexistentChildFile ("lock-released", ".txt", false);
 
@@ -32,11 +42,14 @@ public:
         return readyFile.exists();
     }
 
-    /** Ends the holder at once, if it still runs. */
+    /** Ends the holder at once, if it still runs, and waits until it is gone: then the
+        lock is no longer held. */
     void stop()
     {
         if (process.isRunning())
             process.kill();
+
+        process.waitForProcessToFinish (10000);
     }
 
     /** Waits for the holder to let go and end; true when it ended well. */

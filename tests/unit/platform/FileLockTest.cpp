@@ -27,6 +27,45 @@ namespace
 
     const TestEnvironment::ChildEntryRegistration lockTryEntry { "file-lock-try", runLockTry };
 
+    /** Another process that takes the lock file, writes the ready file and then keeps the
+        lock until it is killed, as a host hung inside it would. */
+    int runLockKeeper (const juce::StringArray& arguments)
+    {
+        Utils::FileLock lock (juce::File (arguments[0]), 20000);
+
+        if (! lock.enter())
+            return didNotGetTheLock;
+
+        juce::File (arguments[1]).replaceWithText ("held");
+
+        for (int waited = 0; waited < 120000; waited += 100)
+            juce::Thread::sleep (100);
+
+        lock.exit();
+        return gotTheLock;
+    }
+
+    const TestEnvironment::ChildEntryRegistration lockKeeperEntry { "file-lock-keep", runLockKeeper };
+
+    double millisecondsSince (double startMs)
+    {
+        return juce::Time::getMillisecondCounterHiRes() - startMs;
+    }
+
+    /** How long an enter of the lock takes to give up; -1 when it took the lock. */
+    double millisecondsToGiveUp (Utils::FileLock& lock)
+    {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+
+        if (lock.enter())
+        {
+            lock.exit();
+            return -1.0;
+        }
+
+        return millisecondsSince (start);
+    }
+
     class FileLockTest : public ::testing::Test
     {
     protected:
@@ -34,10 +73,19 @@ namespace
         {
             folder = TestEnvironment::getScratchFolder().getNonexistentChildFile ("locks", {}, false);
             ASSERT_TRUE (folder.createDirectory().wasOk());
-            lockFile = folder.getChildFile ("TestLock");
+            // A lock file of its own for every test: the process remembers each lock
+            // file's waits that ran out.
+            static int testsSoFar = 0;
+            lockFile = folder.getChildFile ("TestLock" + juce::String (++testsSoFar));
         }
 
-        void TearDown() override { folder.deleteRecursively(); }
+        void TearDown() override
+        {
+            if (keeper.isRunning())
+                letGo();
+
+            folder.deleteRecursively();
+        }
 
         /** Whether another process gets the lock within the given time. */
         bool anotherProcessGetsIt (int waitMs) const
@@ -54,7 +102,30 @@ namespace
             return exitCode == gotTheLock;
         }
 
+        /** Starts another process that keeps the lock until `letGo`; false when it never took it. */
+        bool startKeeper()
+        {
+            const auto readyFile = folder.getChildFile ("keeper-ready");
+
+            if (! keeper.start (TestEnvironment::childCommandLine ("file-lock-keep",
+                                                                   { lockFile.getFullPathName(), readyFile.getFullPathName() }), 0))
+                return false;
+
+            for (int waited = 0; ! readyFile.exists() && keeper.isRunning() && waited < 10000; waited += 5)
+                juce::Thread::sleep (5);
+
+            return readyFile.exists();
+        }
+
+        /** Ends the keeper and waits until it is gone, and with it its hold. */
+        bool letGo()
+        {
+            keeper.kill();
+            return keeper.waitForProcessToFinish (10000);
+        }
+
         juce::File folder, lockFile;
+        juce::ChildProcess keeper;
     };
 }
 
@@ -139,14 +210,73 @@ TEST_F (FileLockTest, GivesUpAfterItsMaximumWait)
     Utils::FileLock holder (lockFile);
     ASSERT_TRUE (holder.enter());
 
-    Utils::FileLock waiter (lockFile, 300);
+    // A second: half a second's lateness on a busy machine passes, a doubled wait does not.
+    Utils::FileLock waiter (lockFile, 1000);
     const auto start = juce::Time::getMillisecondCounterHiRes();
     EXPECT_FALSE (waiter.enter());
-    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - start, 299.0) << "gave up before its maximum wait";
+    const auto waitedMs = millisecondsSince (start);
+    EXPECT_GE (waitedMs, 999.0) << "gave up before its maximum wait";
+    EXPECT_LE (waitedMs, 1500.0) << "waited far beyond its maximum wait";
 
     holder.exit();
     EXPECT_TRUE (waiter.enter()) << "a refused object can still take the lock later";
     waiter.exit();
+}
+
+TEST_F (FileLockTest, AfterAWaitRunsOutTheProcessTriesOnlyBrieflyUntilItSeesTheLockFree)
+{
+    ASSERT_TRUE (startKeeper());
+
+    Utils::FileLock first (lockFile, 1000);
+    EXPECT_GE (millisecondsToGiveUp (first), 999.0) << "the first wait for a busy lock is the full one";
+
+    // Every object of the process knows it, on any thread.
+    double otherObjectGaveUpAfterMs = 0.0;
+    std::thread other ([&]
+    {
+        Utils::FileLock second (lockFile, 1000);
+        otherObjectGaveUpAfterMs = millisecondsToGiveUp (second);
+    });
+    other.join();
+
+    EXPECT_GE (otherObjectGaveUpAfterMs, 0.0) << "another object took the lock that the keeper holds";
+    EXPECT_LT (otherObjectGaveUpAfterMs, 300.0) << "another object waited again for the lock held for good";
+    const auto sameObjectGaveUpAfterMs = millisecondsToGiveUp (first);
+    EXPECT_GE (sameObjectGaveUpAfterMs, 0.0);
+    EXPECT_LT (sameObjectGaveUpAfterMs, 300.0) << "the object waited again for the lock held for good";
+
+    ASSERT_TRUE (letGo());
+    EXPECT_EQ (millisecondsToGiveUp (first), -1.0) << "the lock, free again, was not taken";
+
+    // Seen free, a busy lock is waited for again, by every object.
+    Utils::FileLock waiter (lockFile, 1000);
+    {
+        Utils::FileLock holder (lockFile);
+        ASSERT_TRUE (holder.enter());
+        EXPECT_GE (millisecondsToGiveUp (waiter), 999.0) << "the normal wait did not come back";
+        holder.exit();
+    }
+
+    // A take clears what the last run-out wait marked: a lock held briefly is waited for.
+    std::atomic<bool> held { false };
+    std::thread briefHolder ([&]
+    {
+        Utils::FileLock holder (lockFile);
+
+        if (holder.enter())
+        {
+            held = true;
+            juce::Thread::sleep (200);
+            holder.exit();
+        }
+    });
+
+    for (int waited = 0; ! held.load() && waited < 10000; waited += 1)
+        juce::Thread::sleep (1);
+
+    EXPECT_TRUE (held.load());
+    EXPECT_EQ (millisecondsToGiveUp (waiter), -1.0) << "a lock let go of within the maximum wait was not waited for";
+    briefHolder.join();
 }
 
 //==============================================================================
