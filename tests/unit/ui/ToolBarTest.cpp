@@ -128,6 +128,8 @@ namespace
         const char* tooltip;
     };
 
+    void PrintTo (const ButtonCase& c, std::ostream* os) { *os << c.name; }
+
     template <auto getter>
     juce::Component& child (ToolBar& bar) { return (bar.*getter)(); }
 
@@ -262,6 +264,8 @@ namespace
         int step;
         int expected;   // index, or -1 for the last user preset
     };
+
+    void PrintTo (const RingCase& c, std::ostream* os) { *os << c.name; }
 
     class ToolBarPresetRing : public ToolBarTest, public ::testing::WithParamInterface<RingCase> {};
 
@@ -769,6 +773,8 @@ namespace
         const char* modulePath;   // below the scratch folder
         const char* expectedFolder;   // below the scratch folder; "/" for the root
     };
+
+    void PrintTo (const GuideCase& c, std::ostream* os) { *os << c.name; }
 
     class ToolBarUserGuide : public ::testing::TestWithParam<GuideCase> {};
 
