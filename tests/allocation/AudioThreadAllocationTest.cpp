@@ -81,6 +81,11 @@ namespace
         int blockSize;
     };
 
+    void PrintTo (const Scenario& c, std::ostream* os)
+    {
+        *os << c.ins << " in, " << c.outs << " out, " << c.rate << " Hz, blocks of " << c.blockSize;
+    }
+
     class AudioThread : public ::testing::TestWithParam<Scenario> {};
 
     TEST_P (AudioThread, ProcessBlockAllocatesNothingAfterTheFirstBlock)

@@ -310,6 +310,8 @@ namespace
         int numInputs, numOutputs;
     };
 
+    void PrintTo (const BypassLayout& c, std::ostream* os) { *os << c.numInputs << " in, " << c.numOutputs << " out"; }
+
     class HostedBypass : public ::testing::TestWithParam<BypassLayout> {};
 
     TEST_P (HostedBypass, PassesTheInputUnchangedAndAMonoInputToBothOutputs)

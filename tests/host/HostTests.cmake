@@ -27,5 +27,5 @@ target_link_libraries (KestruneHostTests PRIVATE
     kestrune_flags
     GTest::gtest)
 add_dependencies (KestruneHostTests Kestrune_VST3 KestruneChecked_VST3)
-gtest_discover_tests (KestruneHostTests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+gtest_discover_tests (KestruneHostTests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
                       PROPERTIES ENVIRONMENT "KESTRUNE_REQUIRE_DISPLAY=1")

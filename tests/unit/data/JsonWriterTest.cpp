@@ -1,6 +1,10 @@
 #include "data/JsonWriter.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
+
+#include <iomanip>
+#include <sstream>
 
 namespace
 {
@@ -67,7 +71,16 @@ namespace
         NumberCase { (double) -3.1f, "-3.099999904632568" },
         NumberCase { 123456.789, "123456.789000000004307" },
         NumberCase { 1.0e-7, "1.0e-7" },
-        NumberCase { -0.0, "-0.0" }));
+        NumberCase { -0.0, "-0.0" }),
+        [] (const auto& info)
+        {
+            // Named after the number rather than its text, which two numbers share ("1.0"): with 16
+            // significant digits, and a whole number with ".0" as the writer gives it.
+            std::ostringstream number;
+            number << std::setprecision (16) << info.param.number;
+            const auto digits = number.str();
+            return caseName (digits.find_first_of (".e") == std::string::npos ? digits + ".0" : digits);
+        });
 
     // Parameter values are single precision: 15 decimals give every float back exactly.
     TEST (JsonWriter, NumbersReadBackAsTheSameParameterValue)
@@ -125,7 +138,8 @@ namespace
         StringCase { "three-byte character", juce::String (juce::CharPointer_UTF8 ("\xe2\x82\xac")), "\"\xe2\x82\xac\"" },
         StringCase { "beyond the basic plane", juce::String (juce::CharPointer_UTF8 ("\xf0\x9d\x84\x9e")),
                      "\"\xf0\x9d\x84\x9e\"" },
-        StringCase { "slash stays", "A/B test?", "\"A/B test?\"" }));
+        StringCase { "slash stays", "A/B test?", "\"A/B test?\"" }),
+        PrintedCaseName());
 
     //==============================================================================
     // Texts whose bytes are no valid UTF-8, as a file name or a damaged settings file
@@ -161,7 +175,8 @@ namespace
         InvalidUtf8Case { "overlong slash", "\xc0\xaf", "\"\xef\xbf\xbd\xef\xbf\xbd\"" },
         InvalidUtf8Case { "surrogate", "\xed\xa0\x80", "\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\"" },
         InvalidUtf8Case { "beyond U+10FFFF", "\xf4\x90\x80\x80", "\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\"" },
-        InvalidUtf8Case { "valid around invalid", "\xc3\xa9\xff\xe2\x82\xac", "\"\xc3\xa9\xef\xbf\xbd\xe2\x82\xac\"" }));
+        InvalidUtf8Case { "valid around invalid", "\xc3\xa9\xff\xe2\x82\xac", "\"\xc3\xa9\xef\xbf\xbd\xe2\x82\xac\"" }),
+        PrintedCaseName());
 
     TEST (JsonWriter, WritesAnInvalidMemberNameWithReplacementCharacters)
     {

@@ -1,4 +1,5 @@
 #include "data/OnlineOperation.h"
+#include "support/CaseName.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/MessageLoop.h"
 
@@ -120,7 +121,7 @@ namespace
         EXPECT_EQ (server.getNumRequests(), 1);
     }
 
-    INSTANTIATE_TEST_SUITE_P (LengthRules, OnlineOperationReply, ::testing::ValuesIn (replyCases));
+    INSTANTIATE_TEST_SUITE_P (LengthRules, OnlineOperationReply, ::testing::ValuesIn (replyCases), PrintedCaseName());
 
     //==============================================================================
     TEST (OnlineOperation, PostsTheParametersAsAFormBody)
@@ -332,7 +333,7 @@ namespace
         EXPECT_EQ (delivery.count, 0);
     }
 
-    INSTANTIATE_TEST_SUITE_P (Hanging, OnlineOperationHang, ::testing::ValuesIn (hangCases));
+    INSTANTIATE_TEST_SUITE_P (Hanging, OnlineOperationHang, ::testing::ValuesIn (hangCases), PrintedCaseName());
 
     TEST (OnlineOperation, CancelBeforeTheThreadConnectsStillEndsTheRequest)
     {
@@ -465,7 +466,7 @@ namespace
         }
     }
 
-    INSTANTIATE_TEST_SUITE_P (Reads, ReadReplyPieces, ::testing::ValuesIn (pieceCases));
+    INSTANTIATE_TEST_SUITE_P (Reads, ReadReplyPieces, ::testing::ValuesIn (pieceCases), PrintedCaseName());
 
     TEST (ReadReply, StopRequestGivesTheEmptyText)
     {

@@ -1,3 +1,4 @@
+#include "support/CaseName.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -91,5 +92,6 @@ namespace
         BrokenTable { "a preset missing", "40 ", "# gone" },
         BrokenTable { "a value that is no number", "2 ", "2, Micro-pitch - '86 Night, 0.0, 0.0, 0.0, -6.0x, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 12.0, 0.16, 1.0, -5.0, -1.0, 0.0, 1.0, 6000.0, 0.0, 0.0, 0.0, 25.0, -0.16, 1.0, -5.0, 1.0, 0.0, 1.0, 5800.0, 0.0, 0.0, 0.0" },
         BrokenTable { "presets out of order", "3 ", "5, Micro-pitch - Fair Shifting, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 8.0, 0.1, 1.0, -8.0, -0.7, 0.0, 0.0, 20000.0, 0.0, 0.0, 0.0, 16.0, -0.1, 1.0, -8.0, 0.7, 0.0, 0.0, 20000.0, 0.0, 0.0, 0.0" },
-        BrokenTable { "no header", "index", "" }));
+        BrokenTable { "no header", "index", "" }),
+        PrintedCaseName());
 }

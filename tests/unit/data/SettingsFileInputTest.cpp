@@ -155,6 +155,8 @@ namespace
         std::string text;
     };
 
+    void PrintTo (const NestingCase& c, std::ostream* os) { *os << c.name; }
+
     class SettingsFileNesting : public SettingsFileInput, public ::testing::WithParamInterface<NestingCase> {};
 
     TEST_P (SettingsFileNesting, IsRefusedBeforeParsing)

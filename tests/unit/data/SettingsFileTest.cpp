@@ -131,6 +131,8 @@ struct LayoutCase
     bool rewritten;  ///< only what JSON stores counts as a change
 };
 
+static void PrintTo (const LayoutCase& c, std::ostream* os) { *os << c.name; }
+
 static juce::StringPairArray pairs (const juce::StringArray& keysAndValues)
 {
     juce::StringPairArray result;

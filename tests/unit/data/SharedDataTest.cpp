@@ -266,6 +266,8 @@ struct SweepCase
     bool kept;
 };
 
+static void PrintTo (const SweepCase& c, std::ostream* os) { *os << c.name; }
+
 class SharedDataSweep : public SharedDataTest, public ::testing::WithParamInterface<SweepCase> {};
 
 TEST_P (SharedDataSweep, FreesSlotsOlderThanADayEvenWhileTheirProcessRuns)
@@ -451,7 +453,8 @@ TEST_P (SharedDataShortFile, LeavesTheInstanceWithoutABlock)
     EXPECT_EQ (sharedFile().getSize(), (juce::int64) GetParam()) << "a short file is left alone";
 }
 
-INSTANTIATE_TEST_SUITE_P (SharedData, SharedDataShortFile, ::testing::Values (0, 16, 527));
+INSTANTIATE_TEST_SUITE_P (SharedData, SharedDataShortFile, ::testing::Values (0, 16, 527),
+                          [] (const auto& info) { return std::to_string (info.param) + "Bytes"; });
 
 //==============================================================================
 namespace
@@ -589,7 +592,8 @@ TEST_P (SharedDataCutShort, WhileMappedLeavesTheInstanceWithoutABlock)
     EXPECT_EQ (sharedFile().getSize(), (juce::int64) GetParam()) << "a short file is left alone";
 }
 
-INSTANTIATE_TEST_SUITE_P (SharedData, SharedDataCutShort, ::testing::Values (0, 527));
+INSTANTIATE_TEST_SUITE_P (SharedData, SharedDataCutShort, ::testing::Values (0, 527),
+                          [] (const auto& info) { return std::to_string (info.param) + "Bytes"; });
 
 struct PlantedBlockFile
 {
@@ -597,6 +601,8 @@ struct PlantedBlockFile
     /** Puts something at the block's path; gives the file whose bytes must stay as they are. */
     std::function<juce::File (const juce::File& blockPath, const juce::File& otherFile)> plant;
 };
+
+static void PrintTo (const PlantedBlockFile& c, std::ostream* os) { *os << c.name; }
 
 class SharedDataPlanted : public SharedDataTest, public ::testing::WithParamInterface<PlantedBlockFile> {};
 

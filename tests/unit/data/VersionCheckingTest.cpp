@@ -3,6 +3,7 @@
 #include "data/WebService.h"
 #include "common/ServiceConstants.h"
 #include "plugin/RovanelShifterAudioProcessor.h"
+#include "support/CaseName.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/MessageLoop.h"
 
@@ -129,7 +130,7 @@ namespace
         EXPECT_EQ (numResults, 1);
     }
 
-    INSTANTIATE_TEST_SUITE_P (Replies, VersionCheckReply, ::testing::ValuesIn (replyCases));
+    INSTANTIATE_TEST_SUITE_P (Replies, VersionCheckReply, ::testing::ValuesIn (replyCases), PrintedCaseName());
 
     //==============================================================================
     TEST_F (VersionCheck, PostsProductAndVersionToTheOverriddenServiceAddress)

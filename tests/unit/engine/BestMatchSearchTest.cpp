@@ -1,4 +1,5 @@
 #include "engine/BestMatchSearch.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -267,7 +268,8 @@ namespace
         EXPECT_EQ (findBestMatch (region.data(), 14, reference.data(), 4), GetParam().expected);
     }
 
-    INSTANTIATE_TEST_SUITE_P (Ties, BestMatchTie, ::testing::Values (TieCase{"positive: the later offset weighs more", 0.0f, 0.5f, 7}, TieCase{"negative: the earlier offset loses less", -10.0f, -0.5f, 3}));
+    INSTANTIATE_TEST_SUITE_P (Ties, BestMatchTie, ::testing::Values (TieCase{"positive: the later offset weighs more", 0.0f, 0.5f, 7}, TieCase{"negative: the earlier offset loses less", -10.0f, -0.5f, 3}),
+                              PrintedCaseName());
 
     //==============================================================================
     struct WeightCase
@@ -275,6 +277,8 @@ namespace
         float first;  // correlation at offset 0 (weight 0.9)
         int expected; // the last offset, 9 of 10, has correlation 1 and weight 0.99
     };
+
+    void PrintTo (const WeightCase& c, std::ostream* os) { *os << "first " << c.first; }
 
     class BestMatchWeight : public ::testing::TestWithParam<WeightCase>
     {
@@ -293,7 +297,8 @@ namespace
     INSTANTIATE_TEST_SUITE_P (Weights, BestMatchWeight, ::testing::Values (WeightCase{1.05f, 9},   // 0.945 < 0.99
                                                                            WeightCase{1.0999f, 9}, // 0.98991 < 0.99
                                                                            WeightCase{1.1001f, 0}, // 0.99009 > 0.99
-                                                                           WeightCase{1.2f, 0}));
+                                                                           WeightCase{1.2f, 0}),
+                              PrintedCaseName());
 
     TEST (BestMatchSearch, TheScoreIsNotNormalised)
     {

@@ -1,4 +1,5 @@
 #include "engine/ShifterModule.h"
+#include "support/CaseName.h"
 #include "support/ProcessorDriver.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@ namespace
     {
         float pan, left, right;
     };
+
+    void PrintTo (const PanCase& c, std::ostream* os) { *os << "pan " << c.pan; }
 
     class PanLaw : public ::testing::TestWithParam<PanCase> {};
 
@@ -35,7 +38,7 @@ namespace
         PanCase { 1.0f, 0.0f, 1.681793f },
         PanCase { 0.5f, 0.594604f, 1.355403f },
         PanCase { -0.3f, 1.217468f, 0.765286f }),
-        [] (const auto& info) { return "case" + std::to_string (info.index); });
+        PrintedCaseName());
 
     TEST (PanLaw, CentreIsExactlyUnity)
     {
@@ -217,6 +220,8 @@ namespace
         bool pingPong, both;
         bool toLeft, toRight;
     };
+
+    void PrintTo (const FeedbackCase& c, std::ostream* os) { *os << c.name; }
 
     class FeedbackRouting : public ::testing::TestWithParam<FeedbackCase> {};
 
@@ -445,6 +450,8 @@ namespace
         const char* staysOn;
         const char* turnedOff;
     };
+
+    void PrintTo (const ExclusionCase& c, std::ostream* os) { *os << c.name; }
 
     class SwitchExclusion : public ::testing::TestWithParam<ExclusionCase> {};
 
@@ -726,6 +733,8 @@ namespace
         double rate;
         int blockSize;
     };
+
+    void PrintTo (const SafetyCase& c, std::ostream* os) { *os << c.rate << " Hz, blocks of " << c.blockSize; }
 
     class OutputSafety : public ::testing::TestWithParam<SafetyCase> {};
 

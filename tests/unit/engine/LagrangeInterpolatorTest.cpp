@@ -1,5 +1,6 @@
 #include "engine/BaseInterpolator.h"
 #include "engine/LagrangeTraits.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -115,7 +116,8 @@ namespace
         EXPECT_EQ (read, GetParam().taps);
     }
 
-    INSTANTIATE_TEST_SUITE_P (Taps, LagrangeWrap, ::testing::Values (WrapCase{0, {bufferLength - 2, bufferLength - 1, 0, 1, 2}}, WrapCase{1, {bufferLength - 1, 0, 1, 2, 3}}, WrapCase{2, {0, 1, 2, 3, 4}}, WrapCase{30, {28, 29, 30, 31, 32}}, WrapCase{bufferLength - 2, {bufferLength - 4, bufferLength - 3, bufferLength - 2, bufferLength - 1, 0}}, WrapCase{bufferLength - 1, {bufferLength - 3, bufferLength - 2, bufferLength - 1, 0, 1}}));
+    INSTANTIATE_TEST_SUITE_P (Taps, LagrangeWrap, ::testing::Values (WrapCase{0, {bufferLength - 2, bufferLength - 1, 0, 1, 2}}, WrapCase{1, {bufferLength - 1, 0, 1, 2, 3}}, WrapCase{2, {0, 1, 2, 3, 4}}, WrapCase{30, {28, 29, 30, 31, 32}}, WrapCase{bufferLength - 2, {bufferLength - 4, bufferLength - 3, bufferLength - 2, bufferLength - 1, 0}}, WrapCase{bufferLength - 1, {bufferLength - 3, bufferLength - 2, bufferLength - 1, 0, 1}}),
+                              PrintedCaseName());
 
     //==============================================================================
     TEST (LagrangeInterpolator, MatchesThePlainFormBitForBit)

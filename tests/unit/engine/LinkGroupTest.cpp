@@ -189,6 +189,8 @@ namespace
         const char* others;
     };
 
+    void PrintTo (const MaskCase& c, std::ostream* os) { *os << "mask " << (int) c.mask; }
+
     class LinkMaskTable : public ::testing::TestWithParam<MaskCase> {};
 
     float expectedValue (const char* rule, float source, float before)

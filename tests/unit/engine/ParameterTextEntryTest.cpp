@@ -1,4 +1,5 @@
 #include "engine/ParameterTable.h"
+#include "support/CaseName.h"
 #include "support/ProcessorDriver.h"
 
 #include <gtest/gtest.h>
@@ -70,7 +71,7 @@ namespace
         TypedCase { "feedback1", false, "37", 37.0f },
         TypedCase { "delay1", false, "nan", 0.0f },     // no number: the default
         TypedCase { "hicut1", false, "inf", 20000.0f }),
-        [] (const auto& info) { return "case" + std::to_string (info.index); });
+        PrintedCaseName());
 
     //==============================================================================
     /** For every float parameter, on both pitch scales: the text shown for a value, typed

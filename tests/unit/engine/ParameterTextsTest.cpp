@@ -1,4 +1,5 @@
 #include "engine/ParameterTexts.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,8 @@ namespace
         TextCase { 3.5f, "3.5" },
         TextCase { 12.0f, "12.0" },
         TextCase { 0.04f, "0.0" },
-        TextCase { -3.06f, "-3.1" }));
+        TextCase { -3.06f, "-3.1" }),
+        [] (const auto& info) { return caseName (::testing::PrintToString (info.param.value) + "dB"); });
 
     class DelayText : public ::testing::TestWithParam<TextCase> {};
 
@@ -42,7 +44,8 @@ namespace
         TextCase { 0.0f, "0" },
         TextCase { 250.0f, "250" },
         TextCase { 1500.0f, "1500" },
-        TextCase { 1.0f, "1" }));
+        TextCase { 1.0f, "1" }),
+        [] (const auto& info) { return caseName (::testing::PrintToString (info.param.value) + "ms"); });
 
     struct PitchCase
     {
@@ -75,7 +78,11 @@ namespace
         PitchCase { -0.0001f, false, "-0" },   // a negative zero keeps its sign
         PitchCase { 0.01f, true, "1" },        // 0.5 cent rounds away from zero
         PitchCase { -0.01f, true, "-1" },
-        PitchCase { 7.0f / 12.0f, false, "700" }));
+        PitchCase { 7.0f / 12.0f, false, "700" }),
+        [] (const auto& info)
+        {
+            return caseName ("pitch " + ::testing::PrintToString (info.param.value) + (info.param.microPitch ? " micro" : ""));
+        });
 
     TEST (GeneralNotation, KeepsSixSignificantDigits)
     {

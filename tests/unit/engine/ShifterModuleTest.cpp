@@ -214,6 +214,8 @@ namespace
         double input, expected, tolerance;  // Hz
     };
 
+    void PrintTo (const PitchCase& c, std::ostream* os) { *os << c.name; }
+
     class PitchShift : public ::testing::TestWithParam<PitchCase> {};
 
     TEST_P (PitchShift, ComesOutAtTheRatioOfTheFrequency)

@@ -1,6 +1,7 @@
 #include "engine/BaseInterpolator.h"
 #include "engine/LagrangeTraits.h"
 #include "engine/SpliceVoice.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -234,7 +235,8 @@ namespace
                                                                                     RefusedCase{"flanger falling back", [] (GrainRig& r)
                                                                                                 { r.head = 100; r.grain.startFlange (r.buffer.data(), r.length(), 90, 5, 40); r.step (1.25f); }},
                                                                                     RefusedCase{"flanger catching up", [] (GrainRig& r)
-                                                                                                { r.head = 100; r.grain.startFlange (r.buffer.data(), r.length(), 59, 5, 40); for (int i = 0; i < 8; ++i) r.step (2.0f); }}));
+                                                                                                { r.head = 100; r.grain.startFlange (r.buffer.data(), r.length(), 59, 5, 40); for (int i = 0; i < 8; ++i) r.step (2.0f); }}),
+                              PrintedCaseName());
 
     //==============================================================================
     struct DistanceCase
@@ -242,6 +244,8 @@ namespace
         float ratio;
         bool catchesUp;
     };
+
+    void PrintTo (const DistanceCase& c, std::ostream* os) { *os << "ratio " << c.ratio; }
 
     class SpliceVoiceDistance : public ::testing::TestWithParam<DistanceCase>
     {
@@ -282,7 +286,8 @@ namespace
         EXPECT_EQ (rig.grain.getState(), SpliceVoice::Idle);
     }
 
-    INSTANTIATE_TEST_SUITE_P (Ratios, SpliceVoiceDistance, ::testing::Values (DistanceCase{1.4983071f, true}, DistanceCase{2.0f, true}, DistanceCase{0.7491535f, false}, DistanceCase{0.5f, false}));
+    INSTANTIATE_TEST_SUITE_P (Ratios, SpliceVoiceDistance, ::testing::Values (DistanceCase{1.4983071f, true}, DistanceCase{2.0f, true}, DistanceCase{0.7491535f, false}, DistanceCase{0.5f, false}),
+                              PrintedCaseName());
 
     //==============================================================================
     /** Runs a grain with a requested fade-out and records every output and state. */

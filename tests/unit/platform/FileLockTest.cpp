@@ -286,6 +286,8 @@ struct PlantedLockFile
     std::function<void (const juce::File& lockFile, const juce::File& victim)> plant;
 };
 
+static void PrintTo (const PlantedLockFile& c, std::ostream* os) { *os << c.name; }
+
 class FileLockPlanted : public FileLockTest, public ::testing::WithParamInterface<PlantedLockFile> {};
 
 TEST_P (FileLockPlanted, IsNeverTaken)

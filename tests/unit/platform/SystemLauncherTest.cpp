@@ -16,6 +16,8 @@ namespace
         bool isWebAddress;
     };
 
+    void PrintTo (const AddressCase& c, std::ostream* os) { *os << c.name; }
+
     class SystemLauncherAddress : public ::testing::TestWithParam<AddressCase> {};
 
     TEST_P (SystemLauncherAddress, OpensOnlyHttpAndHttpsAddressesWithAHost)

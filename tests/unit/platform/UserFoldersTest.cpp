@@ -85,6 +85,8 @@ struct UnusableRuntimeCase
     std::function<juce::String (const juce::File& root)> makeRuntimePath;
 };
 
+static void PrintTo (const UnusableRuntimeCase& c, std::ostream* os) { *os << c.name; }
+
 class UnusableRuntimeFolder : public UserTemporaryFolder,
                               public ::testing::WithParamInterface<UnusableRuntimeCase> {};
 
@@ -145,6 +147,8 @@ struct PlantedFallbackCase
     const char* name;
     std::function<void (const juce::File& fallback, const juce::File& root)> plant;
 };
+
+static void PrintTo (const PlantedFallbackCase& c, std::ostream* os) { *os << c.name; }
 
 class PlantedFallbackFolder : public UserTemporaryFolder,
                               public ::testing::WithParamInterface<PlantedFallbackCase> {};

@@ -42,6 +42,10 @@ namespace
 
         void TearDown() override
         {
+            // A set-up that stopped for want of a display made nothing to undo.
+            if (processor == nullptr)
+                return;
+
             editor.reset();
             runMessageLoopFor (20);
             processor->getSettings()->removeValue ("Scale");
@@ -172,7 +176,8 @@ namespace
         runMessageLoopFor (200);
         EXPECT_EQ (server->getNumRequests(), 1);
 
-        // The manual check is never throttled.
+        // The manual check is never throttled; it answers with a message box, which needs a display.
+        SKIP_OR_FAIL_WITHOUT_DISPLAY();
         checkManually();
         EXPECT_EQ (server->getNumRequests(), 2);
     }

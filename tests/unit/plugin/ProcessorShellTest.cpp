@@ -1,4 +1,5 @@
 #include "plugin/RovanelShifterAudioProcessor.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,8 @@ namespace
         LayoutCase { "quad-quad", Set::quadraphonic(), Set::quadraphonic(), false },
         LayoutCase { "none-stereo", Set::disabled(), Set::stereo(), false },
         LayoutCase { "mono-none", Set::mono(), Set::disabled(), false },
-        LayoutCase { "discrete 2 - stereo", Set::discreteChannels (2), Set::stereo(), false }));
+        LayoutCase { "discrete 2 - stereo", Set::discreteChannels (2), Set::stereo(), false }),
+        PrintedCaseName());
 
     TEST (ProcessorShell, AnswersWhatTheHostAsks)
     {

@@ -1,3 +1,4 @@
+#include "support/CaseName.h"
 #include "support/ProcessorDriver.h"
 #include "support/UserPresetFiles.h"
 #include "data/StateCodec.h"
@@ -81,7 +82,7 @@ namespace
         NonFiniteCase { "feedback1", "1e39" },
         NonFiniteCase { "wetLvl1", "-1e400" },
         NonFiniteCase { "lfo2", "\"infinity\"" }),
-        [] (const auto& info) { return std::string (info.param.parameterId) + "_" + std::to_string (info.index); });
+        PrintedCaseName());
 
     TEST (StateInput, FiniteValuesOutsideTheRangeAreLimitedToIt)
     {

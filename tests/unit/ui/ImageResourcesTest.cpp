@@ -1,3 +1,4 @@
+#include "support/CaseName.h"
 #include "tools/imagegen/KnobGeometry.h"
 
 #include <ImageData.h>
@@ -130,7 +131,8 @@ namespace
         EXPECT_EQ (size, c.byteCount);
     }
 
-    INSTANTIATE_TEST_SUITE_P (AllImages, ImageResource, ::testing::ValuesIn (resourceTable));
+    INSTANTIATE_TEST_SUITE_P (AllImages, ImageResource, ::testing::ValuesIn (resourceTable),
+                              [] (const auto& info) { return std::string (info.param.name); });
 
     TEST (ImageResources, HoldsExactlyTheEditorsImages)
     {
@@ -266,7 +268,12 @@ namespace
         EXPECT_GT (tickOpacity (ring, size, markAngle), 0.5f) << "no tick at " << degrees (markAngle) << " degrees";
     }
 
-    INSTANTIATE_TEST_SUITE_P (EveryRing, KnobMark, ::testing::ValuesIn (majorMarks()));
+    INSTANTIATE_TEST_SUITE_P (EveryRing, KnobMark, ::testing::ValuesIn (majorMarks()),
+                              [] (const auto& info)
+                              {
+                                  const auto ring = info.param.ring.substr (0, info.param.ring.rfind (".png"));
+                                  return caseName (ring + " at " + ::testing::PrintToString (info.param.proportion));
+                              });
 
     TEST (KnobStrip, TurnsEvenlyFromLowerLeftToLowerRight)
     {

@@ -12,6 +12,8 @@ struct LightsCase
     int lit;
 };
 
+static void PrintTo (const LightsCase& c, std::ostream* os) { *os << c.name; }
+
 class LevelMeterLights : public ::testing::TestWithParam<LightsCase> {};
 
 TEST_P (LevelMeterLights, LightFromTheBottom)

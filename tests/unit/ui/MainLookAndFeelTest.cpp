@@ -140,6 +140,8 @@ TEST_F (MainLookAndFeelTest, FontsHaveTheirFixedSizesInThePlainDefaultFace)
 //==============================================================================
 struct LookAndFeelButtonFontCase { int buttonHeight; float fontHeight; };
 
+static void PrintTo (const LookAndFeelButtonFontCase& c, std::ostream* os) { *os << "button height " << c.buttonHeight; }
+
 class MainLookAndFeelButtonFont : public ::testing::TestWithParam<LookAndFeelButtonFontCase>
 {
 protected:

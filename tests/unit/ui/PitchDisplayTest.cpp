@@ -94,6 +94,8 @@ struct TextCase
     std::vector<std::pair<int, int>> cellsAt; // (x, cell) of the bright sprites
 };
 
+static void PrintTo (const TextCase& c, std::ostream* os) { *os << c.name; }
+
 class DigitsLabelText : public DigitsLabelTest, public ::testing::WithParamInterface<TextCase> {};
 
 TEST_P (DigitsLabelText, DrawsSpritesRightAligned)
@@ -183,6 +185,8 @@ struct ValuesCase
     int cents;
     juce::String ratioText, centsText;
 };
+
+static void PrintTo (const ValuesCase& c, std::ostream* os) { *os << c.name; }
 
 class PitchDisplayValues : public PitchDisplayTest, public ::testing::WithParamInterface<ValuesCase> {};
 

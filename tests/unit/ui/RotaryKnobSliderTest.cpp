@@ -44,6 +44,8 @@ struct FrameCase
     int expectedFrame;
 };
 
+static void PrintTo (const FrameCase& c, std::ostream* os) { *os << c.name; }
+
 class RotaryKnobFrame : public ::testing::TestWithParam<FrameCase> {};
 
 TEST_P (RotaryKnobFrame, ShowsTheCeilingOfProportionTimes127)
@@ -172,6 +174,8 @@ struct SnapCase
     std::string name;
     double value, expected;
 };
+
+static void PrintTo (const SnapCase& c, std::ostream* os) { *os << c.name; }
 
 class DelayKnobSnap : public ::testing::TestWithParam<SnapCase> {};
 

@@ -116,6 +116,8 @@ struct CaptionCase
     juce::Rectangle<int> container, button, caption;
 };
 
+static void PrintTo (const CaptionCase& c, std::ostream* os) { *os << c.name; }
+
 class ToggleSwitchCaption : public ::testing::TestWithParam<CaptionCase> {};
 
 TEST_P (ToggleSwitchCaption, LaysOutSwitchAndCaption)

@@ -129,6 +129,8 @@ namespace
         const char* tooltip;
     };
 
+    void PrintTo (const ButtonCase& c, std::ostream* os) { *os << c.name; }
+
     template <auto getter>
     juce::Component& child (ToolBar& bar) { return (bar.*getter)(); }
 
@@ -263,6 +265,8 @@ namespace
         int step;
         int expected;   // index, or -1 for the last user preset
     };
+
+    void PrintTo (const RingCase& c, std::ostream* os) { *os << c.name; }
 
     class ToolBarPresetRing : public ToolBarTest, public ::testing::WithParamInterface<RingCase> {};
 
@@ -483,20 +487,28 @@ namespace
         toolBar->toFront (true);
         runMessageLoopFor (100);
 
-        // Other test processes put windows on the same display and can take the keyboard focus
-        // for a moment: bring the tool bar to the front again until the editor has it.
+        // Windows of other test processes on the same display can take the keyboard focus at any
+        // moment, and a name editor that loses it is hidden: show it again, with the tool bar in
+        // front, until it has the focus, and then move the focus at once, before the message loop
+        // runs and can hand it to another window.
+        auto& nameEditor = toolBar->getPresetNameEditor();
+        const auto giveUpAt = juce::Time::getMillisecondCounter() + 5000;
         toolBar->showPresetNameEditor();
-        runMessageLoopFor (50);
 
-        for (int attempt = 0; attempt < 10 && ! toolBar->getPresetNameEditor().hasKeyboardFocus (false); ++attempt)
+        while (! nameEditor.hasKeyboardFocus (false) && juce::Time::getMillisecondCounter() < giveUpAt)
         {
+            runMessageLoopFor (20);
             toolBar->toFront (true);
-            toolBar->getPresetNameEditor().grabKeyboardFocus();
-            runMessageLoopFor (50);
+            toolBar->showPresetNameEditor();
         }
 
-        if (! toolBar->getPresetNameEditor().hasKeyboardFocus (false))
+        if (! nameEditor.hasKeyboardFocus (false))
+        {
+            if (VirtualDisplay::isRequired())
+                FAIL() << "the display gave the name editor no keyboard focus within 5 seconds";
+
             GTEST_SKIP() << "the display gives no keyboard focus";
+        }
 
         elsewhere.grabKeyboardFocus();
         runMessageLoopFor (50);
@@ -858,6 +870,8 @@ namespace
         const char* modulePath;   // below the scratch folder
         const char* expectedFolder;   // below the scratch folder; "/" for the root
     };
+
+    void PrintTo (const GuideCase& c, std::ostream* os) { *os << c.name; }
 
     class ToolBarUserGuide : public ::testing::TestWithParam<GuideCase> {};
 
