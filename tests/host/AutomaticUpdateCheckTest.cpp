@@ -1,6 +1,7 @@
 #include "support/DisplayRequirement.h"
 #include "FakeInput.h"
 #include "FakePointer.h"
+#include "HostWindow.h"
 #include "HostedPlugin.h"
 #include "support/DisplayPointer.h"
 #include "support/LoopbackHttpServer.h"
@@ -65,56 +66,6 @@ namespace
         return seen;
     }
 
-    /** A host window with the plug-in's view, opened the way such hosts open it: hasEditor first
-        (a view made and released at once), then the view that the window keeps. */
-    class HostWindow
-    {
-    public:
-        HostWindow (juce::AudioPluginInstance& instance, juce::Point<int> position)
-        {
-            hadEditor = instance.hasEditor();
-            view.reset (instance.createEditorIfNeeded());
-
-            if (view == nullptr)
-                return;
-
-            window.setOpaque (true);
-            window.addAndMakeVisible (*view);
-            window.setBounds (position.x, position.y, 1050, 242);
-            window.addToDesktop (0);
-            window.setVisible (true);
-        }
-
-        ~HostWindow()
-        {
-            if (view != nullptr)
-                window.removeChildComponent (view.get());
-
-            view.reset();
-            window.removeFromDesktop();
-            runMessageLoopFor (100);
-        }
-
-        /** Whether the view has its size and the plug-in has had the time to map its window. */
-        bool waitUntilShown() const
-        {
-            if (view == nullptr
-                || ! runMessageLoopUntil ([this] { return view->getWidth() == 1050 && view->getHeight() == 242; }, 5000))
-                return false;
-
-            runMessageLoopFor (500);
-            return true;
-        }
-
-        juce::Point<int> getEditorOrigin() const { return view != nullptr ? view->getScreenPosition() : juce::Point<int>(); }
-
-        bool hadEditor = false;
-        std::unique_ptr<juce::AudioProcessorEditor> view;
-
-    private:
-        juce::Component window;
-    };
-
     TEST (HostedUpdateCheck, TheWindowAfterTheHostsEditorQueryShowsTheUpdateAndTheNextWindowAsksNobody)
     {
         // The windows could lie under the pointer that another test process moves; the pointer
@@ -122,13 +73,7 @@ namespace
         const DisplayPointer::ScopedUse pointerInUse;
         FakeInput input;
 
-        if (! input.isAvailable() || ! isDisplayAvailable())
-        {
-            if (VirtualDisplay::isRequired())
-                FAIL() << "no display with the XTest extension, although the test command gives the tests one";
-
-            GTEST_SKIP() << "needs a display with the XTest extension";
-        }
+        SKIP_OR_FAIL_WITHOUT_FAKE_INPUT (input);
 
         LoopbackHttpServer service ({ "HTTP/1.1 200 OK", newerVersionReply });
         ASSERT_TRUE (settingsFile().getParentDirectory().createDirectory());
@@ -147,8 +92,10 @@ namespace
         int requestsWhileTheFirstWindowWasOpen = 0;
 
         {
+            // As such hosts open a window: hasEditor first (a view made and released at once),
+            // then the view that the window keeps.
+            ASSERT_TRUE (instance->hasEditor());
             HostWindow host (*instance, position);
-            ASSERT_TRUE (host.hadEditor);
             ASSERT_TRUE (host.waitUntilShown());
             const auto origin = host.getEditorOrigin();
 
@@ -165,8 +112,8 @@ namespace
 
         {
             // Within six hours: neither the next query's editor nor the next window checks again.
+            ASSERT_TRUE (instance->hasEditor());
             HostWindow host (*instance, position);
-            ASSERT_TRUE (host.hadEditor);
             ASSERT_TRUE (host.waitUntilShown());
             runMessageLoopFor (1000);
 

@@ -1,5 +1,6 @@
 #include "support/DisplayRequirement.h"
 #include "FakeInput.h"
+#include "HostWindow.h"
 #include "HostedPlugin.h"
 #include "support/DisplayPointer.h"
 #include "support/LoopbackHttpServer.h"
@@ -50,13 +51,7 @@ namespace
         const DisplayPointer::ScopedUse pointerInUse;   // the test moves the display's one pointer
         FakeInput input;
 
-        if (! input.isAvailable() || ! isDisplayAvailable())
-        {
-            if (VirtualDisplay::isRequired())
-                FAIL() << "no display with the XTest extension, although the test command gives the tests one";
-
-            GTEST_SKIP() << "needs a display with the XTest extension";
-        }
+        SKIP_OR_FAIL_WITHOUT_FAKE_INPUT (input);
 
         // The automatic version check asks a loopback service, which says this is the latest.
         LoopbackHttpServer service ({ "HTTP/1.1 200 OK", "{\"isLatest\": true, \"message\": \"Latest\"}" });
@@ -71,24 +66,14 @@ namespace
         ASSERT_NE (instance, nullptr) << error;
 
         {
-            std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
-            ASSERT_NE (editor, nullptr);
-
-            juce::Component window;
-            window.setOpaque (true);
-            window.addAndMakeVisible (*editor);
             // In the bottom right corner of the screen: the other tests, running at the same time on
             // the same display, put their windows in the top left corner and the middle.
             const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
-            window.setBounds (area.getRight() - 1050 - 40, area.getBottom() - 242 - 40, 1050, 242);
-            window.addToDesktop (0);
-            window.setVisible (true);
-
-            ASSERT_TRUE (runMessageLoopUntil ([&editor] { return editor->getWidth() == 1050 && editor->getHeight() == 242; }, 5000));
-            runMessageLoopFor (500);   // the plug-in maps its window
+            const HostWindow window (*instance, { area.getRight() - 1050 - 40, area.getBottom() - 242 - 40 });
+            ASSERT_TRUE (window.waitUntilShown());
             EXPECT_TRUE (service.waitForRequests (1, 5000));
 
-            const auto origin = editor->getScreenPosition();
+            const auto origin = window.getEditorOrigin();
             EXPECT_EQ (pluginState (*instance)["presetName"].toString(), "default");
 
             // Next: the first factory preset, and the name on screen changes with it.
@@ -134,57 +119,11 @@ namespace
 
             EXPECT_FALSE (saved.existsAsFile());
             EXPECT_FALSE ((bool) pluginState (*instance)["userPreset"]);
-
-            window.removeChildComponent (editor.get());
-            editor.reset();
-            runMessageLoopFor (100);
         }
 
         instance.reset();
         dataFolder().getChildFile ("Kestrune.cfg").deleteFile();
     }
-
-    /** One instance's window in the host: its editor in a desktop window at a place on the screen.
-        Deleting it closes the window the way a host does, by deleting the editor (the framework's
-        hosting then removes the plug-in's view). */
-    class PlacedWindow
-    {
-    public:
-        PlacedWindow (juce::AudioPluginInstance& instance, juce::Point<int> topLeft)
-            : editor (instance.createEditorIfNeeded())
-        {
-            if (editor == nullptr)
-                return;
-
-            window.setOpaque (true);
-            window.addAndMakeVisible (*editor);
-            window.setBounds (topLeft.x, topLeft.y, 1050, 242);
-            window.addToDesktop (0);
-            window.setVisible (true);
-        }
-
-        ~PlacedWindow()
-        {
-            if (editor != nullptr)
-                window.removeChildComponent (editor.get());
-
-            editor.reset();
-            window.removeFromDesktop();
-        }
-
-        /** Runs the message loop until the plug-in's view has its size; whether it got it. */
-        bool waitUntilShown() const
-        {
-            return editor != nullptr
-                && runMessageLoopUntil ([this] { return editor->getWidth() == 1050 && editor->getHeight() == 242; }, 5000);
-        }
-
-        juce::Point<int> getScreenPosition() const { return editor->getScreenPosition(); }
-
-    private:
-        juce::Component window;
-        std::unique_ptr<juce::AudioProcessorEditor> editor;
-    };
 
     TEST (HostedWindows, TheOtherWindowStillAnswersClicksAfterOneCloses)
     {
@@ -193,13 +132,7 @@ namespace
         const DisplayPointer::ScopedUse pointerInUse;   // the test moves the display's one pointer
         FakeInput input;
 
-        if (! input.isAvailable() || ! isDisplayAvailable())
-        {
-            if (VirtualDisplay::isRequired())
-                FAIL() << "no display with the XTest extension, although the test command gives the tests one";
-
-            GTEST_SKIP() << "needs a display with the XTest extension";
-        }
+        SKIP_OR_FAIL_WITHOUT_FAKE_INPUT (input);
 
         juce::String error;
         auto closing = HostedPlugin::create (48000.0, 512, &error);
@@ -211,13 +144,12 @@ namespace
         // left corner, clear of the bottom right corner that the test above uses, and with the
         // parts clicked and looked at (the left of the tool bar) left of the screen's middle.
         const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
-        auto closingWindow = std::make_unique<PlacedWindow> (*closing, area.getTopLeft() + juce::Point<int> (40, 390));
-        PlacedWindow stayingWindow (*staying, area.getTopLeft() + juce::Point<int> (40, 650));
+        auto closingWindow = std::make_unique<HostWindow> (*closing, area.getTopLeft() + juce::Point<int> (40, 390));
+        HostWindow stayingWindow (*staying, area.getTopLeft() + juce::Point<int> (40, 650));
         ASSERT_TRUE (closingWindow->waitUntilShown());
         ASSERT_TRUE (stayingWindow.waitUntilShown());
-        runMessageLoopFor (500);   // the plug-in maps its windows
 
-        const auto origin = stayingWindow.getScreenPosition();
+        const auto origin = stayingWindow.getEditorOrigin();
         const auto nameArea = juce::Rectangle<int> (60, 4, 300, 16) + origin;
         const auto presetName = [&staying] { return pluginState (*staying)["presetName"].toString(); };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/DisplayRequirement.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 /** Key presses through the X test extension, and a look at the screen's pixels; libX11 and
@@ -46,3 +48,18 @@ private:
     GetImage getImage = nullptr;
     XFree xFree = nullptr;
 };
+
+/** For host tests that click and look at the screen, at the start of the test body: without a
+    display or the X test extension the test is skipped, except under the project's test command,
+    where it fails (see SKIP_OR_FAIL_WITHOUT_DISPLAY). */
+#define SKIP_OR_FAIL_WITHOUT_FAKE_INPUT(input)                                                               \
+    do                                                                                                        \
+    {                                                                                                         \
+        if (! (input).isAvailable() || ! isDisplayAvailable())                                                \
+        {                                                                                                     \
+            if (VirtualDisplay::isRequired())                                                                 \
+                FAIL() << "no display with the XTest extension, although the test command gives the tests one"; \
+                                                                                                              \
+            GTEST_SKIP() << "needs a display with the XTest extension";                                       \
+        }                                                                                                     \
+    } while (false)
