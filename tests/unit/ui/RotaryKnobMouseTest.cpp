@@ -6,6 +6,7 @@
 #include "ui/ShifterModuleComponent.h"
 #include "ui/ToggleSwitchButton.h"
 
+#include "EditorTestSupport.h"
 #include "support/DisplayPointer.h"
 #include "support/DisplayRequirement.h"
 #include "support/MessageLoop.h"
@@ -427,7 +428,7 @@ protected:
     /** The panel's delay knob, ninth in its stacking order (after seven captions and the display). */
     RotaryKnobSlider& delayKnob()
     {
-        return dynamic_cast<RotaryKnobContainerBase&> (*panel.getChildComponent (8)).getKnob();
+        return EditorTestSupport::child<RotaryKnobContainerBase> (panel, 8)->getKnob();
     }
 
     juce::Point<int> delayKnobCentre() { return window.getLocalPoint (&delayKnob(), delayKnob().getLocalBounds().getCentre()); }
