@@ -67,7 +67,7 @@ SharedBlock* SharedData::blockIfStillWhole()
 bool SharedData::shouldRunAutomaticCheck()
 {
     // Only the time that this call records can be taken back, never an earlier check's.
-    hasCheckMark = false;
+    myCheckMark.reset();
 
     if (block == nullptr)
         return true;
@@ -82,9 +82,7 @@ bool SharedData::shouldRunAutomaticCheck()
     // Unsigned on purpose: a recorded time in the future gives a huge difference.
     if (now - block->lastAutoUpdateCheckMs > (juce::uint64) autoCheckIntervalMs)
     {
-        hasCheckMark = true;
-        myCheckMarkMs = now;
-        checkMarkBeforeMs = block->lastAutoUpdateCheckMs;
+        myCheckMark = CheckMark { now, block->lastAutoUpdateCheckMs };
         block->lastAutoUpdateCheckMs = now;
         return true;
     }
@@ -94,7 +92,7 @@ bool SharedData::shouldRunAutomaticCheck()
 
 void SharedData::withdrawAutomaticCheck()
 {
-    if (! hasCheckMark || block == nullptr)
+    if (! myCheckMark.has_value() || block == nullptr)
         return;
 
     const Utils::FileLock::ScopedHold hold (lock);
@@ -104,10 +102,10 @@ void SharedData::withdrawAutomaticCheck()
 
     // Only while the block still holds this instance's time: a later one is another instance's
     // check, which must go on counting.
-    if (block->lastAutoUpdateCheckMs == myCheckMarkMs)
-        block->lastAutoUpdateCheckMs = checkMarkBeforeMs;
+    if (block->lastAutoUpdateCheckMs == myCheckMark->recordedMs)
+        block->lastAutoUpdateCheckMs = myCheckMark->replacedMs;
 
-    hasCheckMark = false;
+    myCheckMark.reset();
 }
 
 //==============================================================================

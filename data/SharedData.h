@@ -5,6 +5,7 @@
 #include "platform/PrivateMappedFile.h"
 
 #include <functional>
+#include <optional>
 
 /** The block that every running instance of the current user maps from the file
     "KestruneShared.dat" in the user's own temporary folder: a registry of the running
@@ -96,9 +97,13 @@ private:
     juce::uint32 mySlot = 0;
 
     juce::uint64 myRegistrationMs = 0;  ///< the time written into this instance's slot
-    bool hasCheckMark = false;          ///< the last shouldRunAutomaticCheck() recorded a time
-    juce::uint64 myCheckMarkMs = 0;     ///< the time it recorded
-    juce::uint64 checkMarkBeforeMs = 0; ///< the time it replaced
+    /** The time that the last shouldRunAutomaticCheck() recorded, and the one it replaced. */
+    struct CheckMark
+    {
+        juce::uint64 recordedMs, replacedMs;
+    };
+
+    std::optional<CheckMark> myCheckMark; ///< none when that call recorded nothing
     juce::File sharedFile;              ///< where the block was mapped from (and is deleted)
     Clock clock;
 
